@@ -1,0 +1,111 @@
+// Browser test harness: serves build/web on 127.0.0.1 and drives Debian's Chromium
+// with playwright-core. Shell-dependent branches run against a recording tavloShell.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { execFileSync } from 'node:child_process';
+import { join, normalize, extname, dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const webRoot = join(repoRoot, 'build', 'web');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.json': 'application/json', '.png': 'image/png', '.css': 'text/css',
+};
+
+/** Static server for build/web on a free loopback port. */
+export async function startServer(root = webRoot) {
+  const server = createServer(async (req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const file = join(root, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream', 'cache-control': 'no-store' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end('not found');
+    }
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}`, close: () => new Promise((ok) => server.close(ok)) };
+}
+
+function chromiumPath() {
+  if (process.env.TAVLO_CHROMIUM) return process.env.TAVLO_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  });
+}
+
+/** Installs a fake shell that records every invoke and lets the test emit events. */
+function fakeShellScript(results) {
+  return `(() => {
+    const results = ${JSON.stringify(results ?? {})};
+    const listeners = {};
+    window.__shellCalls = [];
+    window.__shellEmit = (event, payload) => (listeners[event] || []).forEach((h) => h({ event, payload }));
+    window.tavloShell = {
+      invoke(name, args = {}) {
+        window.__shellCalls.push({ name, args: JSON.parse(JSON.stringify(args)) });
+        const r = results[name];
+        if (r && r.error) return Promise.reject(new Error(r.error));
+        return Promise.resolve(r ? r.ok ?? null : null);
+      },
+      listen(event, handler) {
+        (listeners[event] = listeners[event] || []).push(handler);
+        return Promise.resolve(() => { listeners[event] = listeners[event].filter((h) => h !== handler); });
+      },
+    };
+  })();`;
+}
+
+/**
+ * Opens the control page (or `path`) in a fresh context.
+ * options.state: an object (or raw text) stored under the state key before the page loads.
+ * options.storage: extra { key: text } pairs to store first.
+ * options.shell: true, or { results: { command: { ok } | { error } } }, to inject a recording shell.
+ * options.viewport, options.colorScheme, options.path.
+ */
+export async function openPage(browser, server, options = {}) {
+  const context = await browser.newContext({
+    viewport: options.viewport ?? { width: 1120, height: 780 },
+    colorScheme: options.colorScheme ?? 'light',
+    locale: 'zh-CN',
+  });
+  if (options.shell) {
+    await context.addInitScript(fakeShellScript(options.shell === true ? {} : options.shell.results));
+  }
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(err));
+  const storage = { ...(options.storage ?? {}) };
+  if (options.state !== undefined) {
+    storage.tavlo_web_v41_state = typeof options.state === 'string' ? options.state : JSON.stringify(options.state);
+  }
+  if (Object.keys(storage).length) {
+    await page.goto(`${server.url}/manifest.json`);
+    await page.evaluate((pairs) => { for (const [k, v] of Object.entries(pairs)) localStorage.setItem(k, v); }, storage);
+  }
+  await page.goto(`${server.url}/${options.path ?? 'index.html'}`);
+  return { page, context, errors, close: () => context.close() };
+}
+
+/** The stored state record, parsed. */
+export async function storedState(page) {
+  return page.evaluate(() => JSON.parse(localStorage.getItem('tavlo_web_v41_state') ?? 'null'));
+}
+
+export async function shellCalls(page) {
+  return page.evaluate(() => window.__shellCalls ?? []);
+}

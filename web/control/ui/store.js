@@ -1,0 +1,24 @@
+// The page's one state record, loaded once at start-up and saved whole after every change.
+import { STORE_KEY, UNREADABLE_KEY, defaultState, restoreState, appendHistory } from '../core/state.js';
+import { readText, writeText } from '../platform/storage.js';
+
+export let state = defaultState();
+
+export function loadState() {
+  const restored = restoreState(readText(STORE_KEY), new Date());
+  // Text that is not JSON is kept aside before the first save overwrites it.
+  if (restored.unreadableText !== null) writeText(UNREADABLE_KEY, restored.unreadableText);
+  state = restored.state;
+  return state;
+}
+
+export function save() {
+  let text;
+  try { text = JSON.stringify(state); } catch { return; }
+  writeText(STORE_KEY, text);
+}
+
+export function logHist(kind, clsTitle, text) {
+  appendHistory(state, kind, clsTitle, text, new Date());
+  save();
+}
