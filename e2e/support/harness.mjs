@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
-export const webRoot = join(repoRoot, 'build', 'web');
+export const webRoot = process.env.TAVLO_WEB_ROOT ? resolve(process.env.TAVLO_WEB_ROOT) : join(repoRoot, 'build', 'web');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',

@@ -1,6 +1,24 @@
 // Start-up, in order: state, stage channel, wiring, appearance, shortcuts, service worker, first render.
 import { loadState } from './ui/store.js';
 import { installActionDispatch } from './ui/actions.js';
+import { initStageChannel } from './ui/stage-link.js';
+import { initFrame, syncTB, renderAll } from './ui/frame.js';
+import { initRosterEditor } from './ui/roster-editor.js';
+import { initMiniBar } from './ui/mini-bar.js';
+import { initRosterImport } from './ui/roster-import.js';
+import { initTheme, applyStageScale, applyAppearance } from './ui/theme.js';
+import { initServiceWorker } from './platform/service-worker.js';
 
 loadState();
+initStageChannel();
 installActionDispatch(document);
+initFrame();        // drawer, context menu, top-bar buttons, keyboard shortcuts
+initRosterEditor();
+initMiniBar();
+initRosterImport();
+syncTB();
+applyStageScale();
+applyAppearance();
+initTheme();        // follows the system colour scheme from here on
+initServiceWorker();
+renderAll();

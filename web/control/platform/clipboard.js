@@ -1,0 +1,2 @@
+// Stand-in until this module is built; keeps the bundle whole meanwhile.
+export function copyText() { return Promise.resolve(); }

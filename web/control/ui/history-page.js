@@ -1,0 +1,4 @@
+// Stand-in until this module is built; keeps the bundle whole meanwhile.
+export function renderHistory() {}
+export function clearHistoryAndStats() {}
+export function exportHistoryCsv() {}
