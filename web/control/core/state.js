@@ -1,6 +1,166 @@
-// Placeholder until the state record is built out.
+// The state record: its defaults, the demonstration roster, the start-up load and the history log.
 export const STORE_KEY = 'tavlo_web_v41_state';
+// Where a stored record that is not JSON is kept aside, so the teacher's data can be recovered.
 export const UNREADABLE_KEY = 'tavlo_web_v41_state_unreadable';
-export function defaultState() { return { classes: [], history: [] }; }
-export function restoreState(text) { return { state: defaultState(), unreadableText: null }; }
-export function appendHistory(state, kind, clsTitle, text, now) {}
+export const HISTORY_CAP = 2000;
+
+export function defaultState() {
+  return {
+    rosterName: '',
+    classes: [],
+    userClearedRoster: false,
+    collapsedGroups: {},
+    selected: 'classroom',
+    activeClassId: '',
+    drawnByClass: {},
+    pickCountsByClass: {},
+    pickCount: 1,
+    primaryMode: 'number',
+    fairMode: true,
+    noRepeat: true,
+    padZero: true,
+    soundOn: true,
+    soundVolume: 0.85,
+    speechOn: false,
+    speechRate: 0.96,
+    speechVoice: '',
+    appearance: 'system',
+    accentColor: 'blue',
+    stageScale: 1.0,
+    externalStageScale: 1.2,
+    pickSpeed: 1.0,
+    effectLevel: 'full',
+    numMin: 1,
+    numMax: 50,
+    numCount: 1,
+    numUnique: true,
+    numNoRepeat: true,
+    numDrawn: [],
+    diceCount: 3,
+    diceFaces: 6,
+    coinStats: { h: 0, t: 0 },
+    coinHeads: '正',
+    coinTails: '反',
+    cardCount: 3,
+    cardJokers: false,
+    colorPalette: 'all',
+    letterRange: 'AZ',
+    letterUpper: true,
+    rpsStats: { w: 0, l: 0, d: 0 },
+    yesNoStats: { y: 0, n: 0 },
+    yesLabel: '是',
+    noLabel: '否',
+    groupMode: 'groups',
+    groupVal: 4,
+    groupShowNo: true,
+    seqShowNo: true,
+    groupPickTotal: 6,
+    groupPickCount: 1,
+    groupPickNoRepeat: true,
+    groupPickDrawn: [],
+    timerAlertSound: true,
+    history: [],
+  };
+}
+
+const seated = (names) => names.map((name, i) => ({ no: i + 1, name }));
+
+function deepFreeze(value) {
+  if (value && typeof value === 'object') {
+    Object.values(value).forEach(deepFreeze);
+    Object.freeze(value);
+  }
+  return value;
+}
+
+// Frozen: seeding and the demo command copy it, so nothing may change the original.
+export const DEMO_ROSTER = deepFreeze({
+  schemaVersion: '3.0',
+  name: '虚构演示名单',
+  classes: [
+    {
+      id: 'C101',
+      title: '初一 1 班',
+      students: seated([
+        'ruv', '陈屿', '苏念', '周明远', '许嘉禾', '沈清扬', 'dod', '顾星河', '江晚舟', '程安然',
+        '叶青岚', 'ziv', '唐予安', '谢云舒', '韩叙白', '秦思源', '傅明轩', '姜南枝', '温书瑶', '纪闻声',
+      ]),
+      group: '初一年级',
+    },
+    {
+      id: 'C102',
+      title: '初一 2 班',
+      students: seated([
+        '梁知意', '方寸心', '贺松月', '白照影', '柳溪亭', '徐清和', '杜若微', '乔木森',
+        '陶然然', '孟春晖', '冯远山', '董清欢', '袁青青', '卢星野', '蒋竹溪', '蔡书言',
+      ]),
+      group: '初一年级',
+    },
+  ],
+});
+
+function kindOf(value) {
+  if (value === null) return 'null';
+  if (Array.isArray(value)) return 'array';
+  return typeof value;
+}
+
+const isPlainObject = (value) => kindOf(value) === 'object';
+
+const isUsableStudent = (s) =>
+  isPlainObject(s) && Number.isInteger(s.no) && s.no >= 1 && typeof s.name === 'string';
+
+// Later code reads cls.id and walks cls.students without guarding; a hand-edited entry
+// that would break it is dropped rather than let it take the page down.
+const isUsableClass = (c) =>
+  isPlainObject(c) && typeof c.id === 'string' && c.id !== '' &&
+  Array.isArray(c.students) && c.students.length > 0 && c.students.every(isUsableStudent);
+
+function mergeStored(stored) {
+  const merged = defaultState();
+  for (const [key, value] of Object.entries(stored)) {
+    // A field of the wrong type (null included) would crash its readers: keep the default.
+    if (key in merged && kindOf(value) !== kindOf(merged[key])) continue;
+    merged[key] = value;
+  }
+  merged.classes = merged.classes.filter(isUsableClass);
+  return merged;
+}
+
+function seedDemo(state) {
+  state.rosterName = DEMO_ROSTER.name;
+  state.classes = JSON.parse(JSON.stringify(DEMO_ROSTER.classes));
+  state.activeClassId = 'C101';
+  state.selected = 'cls:C101';
+}
+
+// `now` is accepted for the callers' symmetry with the other core functions; the load itself
+// does not depend on the date.
+export function restoreState(text, now) {
+  let state = defaultState();
+  let unreadableText = null;
+  if (typeof text === 'string' && text !== '') {
+    let parsed;
+    try {
+      parsed = JSON.parse(text);
+    } catch {
+      unreadableText = text;
+    }
+    if (isPlainObject(parsed)) state = mergeStored(parsed);
+  }
+  if (state.classes.length === 0 && !state.userClearedRoster) seedDemo(state);
+  return { state, unreadableText };
+}
+
+const two = (n) => String(n).padStart(2, '0');
+
+// Built from the local fields: engines disagree on whether zh-CN midnight reads 00 or 24.
+export function formatTimestamp(date) {
+  return `${date.getFullYear()}/${date.getMonth() + 1}/${date.getDate()} ` +
+    `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}`;
+}
+
+export function appendHistory(state, kind, clsTitle, text, now) {
+  state.history.unshift({ ts: formatTimestamp(now), kind, cls: clsTitle || '-', text });
+  if (state.history.length > HISTORY_CAP) state.history.length = HISTORY_CAP;
+}
