@@ -1,0 +1,93 @@
+// The shell's whole configuration: one constant record compiled into the program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavlo::config {
+
+struct Identity {
+  std::string_view product;
+  std::string_view version;
+  // Reverse-domain id; also the X11 WM_CLASS and the desktop entry's name and StartupWMClass.
+  std::string_view application_id;
+};
+
+// Kept as data for a Windows backend; the GTK shell has no use for them.
+struct WindowsOnly {
+  std::string_view browser_arguments;
+  std::string_view file_version_numbers;  // the version resource's binary file/product version
+  std::string_view file_description;
+  std::string_view product_name;
+  std::string_view file_version;
+  std::string_view product_version;
+  int common_controls_version;
+};
+
+struct Size {
+  int width, height;
+};
+
+struct MainWindow {
+  std::string_view label;
+  std::string_view title;
+  std::string_view page;
+  Size size;
+  Size min_size;
+  bool resizable;
+  bool decorated;
+};
+
+struct StageWindow {
+  std::string_view label;
+  std::string_view title;
+  std::string_view page;
+};
+
+struct Origin {
+  std::string_view scheme;
+  std::string_view host;
+};
+
+struct Config {
+  Identity identity;
+  WindowsOnly windows;
+  MainWindow main_window;
+  StageWindow stage_window;
+  Origin origin;
+  // Folder name under the XDG data and cache folders.
+  std::string_view data_folder;
+};
+
+inline constexpr Config kConfig{
+    .identity = {.product = "Tavlo", .version = TAVLO_VERSION, .application_id = "io.github.tavlo.Tavlo"},
+    .windows = {.browser_arguments = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+                                     "--autoplay-policy=no-user-gesture-required",
+                .file_version_numbers = "4.6.0.0",
+                .file_description = "Tavlo",
+                .product_name = "Tavlo",
+                .file_version = TAVLO_VERSION,
+                .product_version = TAVLO_VERSION,
+                .common_controls_version = 6},
+    .main_window = {.label = "main",
+                    .title = "Tavlo",
+                    .page = "index.html",
+                    .size = {1120, 780},
+                    .min_size = {760, 560},
+                    .resizable = true,
+                    .decorated = true},
+    .stage_window = {.label = "stage", .title = "Tavlo · 外接大屏舞台", .page = "stage.html"},
+    .origin = {.scheme = "tavlo", .host = "tavlo.localhost"},
+    .data_folder = "tavlo",
+};
+
+/** "tavlo://tavlo.localhost/" — every page of the shell lives under it. */
+std::string_view origin_prefix();
+
+/** The address of a page on the shell's origin, e.g. page_uri("index.html"). */
+std::string page_uri(std::string_view page);
+
+/** True only for addresses on the shell's own origin (scheme, host and the slash after it). */
+bool is_on_origin(std::string_view uri);
+
+}  // namespace tavlo::config
