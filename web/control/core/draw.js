@@ -1,0 +1,130 @@
+// The draw engine, pure: who is called, and how a draw changes the round and the pick counts.
+// Rounds and counts are keyed by class id and seat number, so they survive re-imports.
+
+export function fmtNo(n, padZero) {
+  const digits = String(n);
+  return padZero ? digits.padStart(2, '0') : digits;
+}
+
+export function shuffle(list, u) {
+  const copy = list.slice();
+  for (let i = copy.length - 1; i >= 1; i--) {
+    const j = Math.floor(u() * (i + 1));
+    [copy[i], copy[j]] = [copy[j], copy[i]];
+  }
+  return copy;
+}
+
+function countOf(counts, no) {
+  const c = counts ? counts[String(no)] : undefined;
+  return typeof c === 'number' && Number.isFinite(c) ? c : 0;
+}
+
+export const fairWeight = (count) => 1 / (1 + 1.4 * count);
+
+// Index into rem chosen in proportion to the fair weights. A value of r landing exactly on a
+// boundary goes to the earlier student; the last one takes what rounding leaves over.
+function fairIndex(rem, counts, u) {
+  const weights = rem.map((s) => fairWeight(countOf(counts, s.no)));
+  let r = u() * weights.reduce((a, b) => a + b, 0);
+  for (let i = 0; i < rem.length - 1; i++) {
+    r -= weights[i];
+    if (r <= 0) return i;
+  }
+  return rem.length - 1;
+}
+
+// Without replacement: weights are worked out afresh for those left at every pick.
+export function weightedPick(pool, counts, take, fair, u) {
+  const rem = pool.slice();
+  const picked = [];
+  while (picked.length < take && rem.length > 0) {
+    const index = fair ? fairIndex(rem, counts, u) : Math.floor(u() * rem.length);
+    picked.push(rem.splice(index, 1)[0]);
+  }
+  return picked;
+}
+
+export function findActiveClass(state) {
+  const classes = state.classes;
+  return classes.find((c) => c.id === state.activeClassId) || classes[0] || null;
+}
+
+const studentsOf = (cls) => (cls && Array.isArray(cls.students) ? cls.students : []);
+
+export function roundOf(state, classId) {
+  const round = state.drawnByClass[classId];
+  return Array.isArray(round) ? round : [];
+}
+
+function ownRound(state, classId) {
+  if (!Array.isArray(state.drawnByClass[classId])) state.drawnByClass[classId] = [];
+  return state.drawnByClass[classId];
+}
+
+function ownCounts(state, classId) {
+  const counts = state.pickCountsByClass[classId];
+  if (!counts || typeof counts !== 'object' || Array.isArray(counts)) {
+    state.pickCountsByClass[classId] = {};
+  }
+  return state.pickCountsByClass[classId];
+}
+
+// A missing round stays missing: there is nothing to take out of it.
+function removeFromRound(state, classId, seatNumbers) {
+  const round = state.drawnByClass[classId];
+  if (!Array.isArray(round)) return;
+  const gone = new Set(seatNumbers);
+  state.drawnByClass[classId] = round.filter((no) => !gone.has(no));
+}
+
+export function buildPool(state, cls) {
+  const students = studentsOf(cls);
+  if (!state.noRepeat) return students.slice();
+  const drawn = new Set(roundOf(state, cls.id));
+  return students.filter((s) => !drawn.has(s.no));
+}
+
+// Decides the whole batch at once. The absent step changes the round in memory even when the
+// pool then turns out empty; the commit's save is what stores it.
+export function decideDraw(state, cls, isAbsent, lastPickBatch, u) {
+  if (isAbsent && lastPickBatch && lastPickBatch.length > 0) {
+    removeFromRound(state, cls.id, lastPickBatch.map((s) => s.no));
+  }
+  const pool = buildPool(state, cls);
+  if (pool.length === 0) return null;
+  const take = Math.min(state.pickCount, pool.length);
+  const counts = state.pickCountsByClass[cls.id] || {};
+  const winners = weightedPick(pool, counts, take, state.fairMode, u);
+  return { pool, take, winners };
+}
+
+export function batchText(students, padZero) {
+  return students.map((s) => `${fmtNo(s.no, padZero)} ${s.name}`).join('、');
+}
+
+// Applies a decided batch to the round and the counts as they are now (the round may have
+// been cleared while the animation ran) and returns the history text.
+export function commitDraw(state, cls, winners) {
+  const round = ownRound(state, cls.id);
+  const counts = ownCounts(state, cls.id);
+  for (const s of winners) {
+    if (!round.includes(s.no)) round.push(s.no);
+    const key = String(s.no);
+    counts[key] = countOf(counts, s.no) + 1;
+  }
+  return batchText(winners, state.padZero);
+}
+
+export function undoDraw(state, cls, batch) {
+  removeFromRound(state, cls.id, batch.map((s) => s.no));
+}
+
+export function clearRoundOf(state, cls) {
+  state.drawnByClass[cls.id] = [];
+}
+
+export function putBackStudent(state, cls, no, batch) {
+  removeFromRound(state, cls.id, [no]);
+  return batch.filter((s) => s.no !== no);
+}
