@@ -11,6 +11,8 @@ TEST_PKGS=(xvfb openbox xdotool x11-utils x11-xserver-utils xserver-xorg-video-d
   imagemagick sqlite3 chromium fonts-noto-cjk desktop-file-utils appstream dpkg-dev file)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
+# Node.js builds the pages; Debian's own is used only where none is installed yet.
+command -v node >/dev/null && command -v npm >/dev/null || want+=(nodejs npm)
 if [[ "${1:-}" == "--test" ]]; then want+=("${TEST_PKGS[@]}"); fi
 
 missing=()

@@ -1,4 +1,5 @@
 // Roster files (.tavloroster): validating an imported document and writing the catalogue back.
+import { utcDateText } from './state.js';
 
 // Seat number from a longer student number: its last two digits, where 00 means 100.
 export function seatNo(raw) {
@@ -110,7 +111,7 @@ export function buildRosterFile(state, now) {
   return {
     schemaVersion: '3.0',
     name: state.rosterName || 'Tavlo 导出名单',
-    updatedAt: now.toISOString().slice(0, 10),
+    updatedAt: utcDateText(now),
     classes: state.classes.map((cls) => {
       const entry = {
         id: cls.id,

@@ -164,3 +164,8 @@ export function appendHistory(state, kind, clsTitle, text, now) {
   state.history.unshift({ ts: formatTimestamp(now), kind, cls: clsTitle || '-', text });
   if (state.history.length > HISTORY_CAP) state.history.length = HISTORY_CAP;
 }
+
+// Exports are dated by the UTC calendar day, YYYY-MM-DD.
+export function utcDateText(now) {
+  return now.toISOString().slice(0, 10);
+}
