@@ -99,8 +99,11 @@ export function decideDraw(state, cls, isAbsent, lastPickBatch, u) {
   return { pool, take, winners };
 }
 
+// A student as the page writes one: seat number, a space, the name ("07 dod").
+export const studentLabel = (s, padZero) => `${fmtNo(s.no, padZero)} ${s.name}`;
+
 export function batchText(students, padZero) {
-  return students.map((s) => `${fmtNo(s.no, padZero)} ${s.name}`).join('、');
+  return students.map((s) => studentLabel(s, padZero)).join('、');
 }
 
 // Applies a decided batch to the round and the counts as they are now (the round may have
