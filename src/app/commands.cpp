@@ -1,0 +1,124 @@
+#include "app/commands.hpp"
+
+#include "app/config.hpp"
+#include "app/mini_layout.hpp"
+#include "app/stage_placement.hpp"
+
+namespace tavlo {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+const std::string kMainLabel{config::kConfig.main_window.label};
+const std::string kStageLabel{config::kConfig.stage_window.label};
+constexpr int kPreviewWidth = 960, kPreviewHeight = 620;
+
+constexpr const char* kStageReady = "外接大屏舞台已就绪";
+constexpr const char* kStageOnExternal = "已自动识别教室副屏并全屏弹出大屏舞台";
+constexpr const char* kStagePreview = "未检测到外接副屏，已在本机弹出大屏预览窗";
+constexpr const char* kMainUnavailable = "主窗口不可用";
+
+// Adjusting an existing window never fails a command: the step is tried and the next one runs.
+void attempt(const Status&) {}
+
+CommandOutcome open_external_stage(WindowSystem& ws) {
+  if (ws.exists(kStageLabel)) {
+    attempt(ws.unminimize(kStageLabel));
+    attempt(ws.show(kStageLabel));
+    attempt(ws.focus(kStageLabel));
+    return CommandOutcome::success(kStageReady);
+  }
+
+  auto primary = ws.primary_monitor();
+  if (!primary) return CommandOutcome::failure(primary.error);
+  std::optional<Monitor> external;
+  if (*primary.value) {
+    auto all = ws.monitors();
+    if (!all) return CommandOutcome::failure(all.error);
+    external = find_external_monitor(*primary.value, *all.value);
+  }
+
+  WindowSpec spec;
+  spec.label = kStageLabel;
+  spec.page = config::kConfig.stage_window.page;
+  spec.title = config::kConfig.stage_window.title;
+  if (external) {
+    const Rect& g = external->geometry;
+    // The physical numbers serve as logical ones here; the physical move and resize below fix it.
+    spec.decorated = false;
+    spec.width = g.width;
+    spec.height = g.height;
+    spec.position = std::pair{g.x, g.y};
+  } else {
+    spec.width = kPreviewWidth;
+    spec.height = kPreviewHeight;
+  }
+  if (Status created = ws.create(spec); !created) return CommandOutcome::failure(*created.error);
+  if (!external) return CommandOutcome::success(kStagePreview);
+
+  const Rect& g = external->geometry;
+  attempt(ws.move_physical(kStageLabel, g.x, g.y));
+  attempt(ws.resize_physical(kStageLabel, g.width, g.height));
+  attempt(ws.set_fullscreen(kStageLabel, true));
+  return CommandOutcome::success(kStageOnExternal);
+}
+
+CommandOutcome close_external_stage(WindowSystem& ws) {
+  if (!ws.exists(kStageLabel)) return CommandOutcome::success();
+  attempt(ws.set_fullscreen(kStageLabel, false));
+  if (Status closed = ws.close(kStageLabel); !closed) return CommandOutcome::failure(*closed.error);
+  return CommandOutcome::success();
+}
+
+CommandOutcome sync_stage(WindowSystem& ws, const json& args) {
+  if (!args.is_object() || !args.contains("payload")) {
+    return CommandOutcome::failure("sync_stage: missing required argument `payload`");
+  }
+  if (!ws.exists(kStageLabel)) return CommandOutcome::success();
+  if (Status sent = ws.emit(kStageLabel, "stage-update", args["payload"]); !sent) {
+    return CommandOutcome::failure(*sent.error);
+  }
+  return CommandOutcome::success();
+}
+
+CommandOutcome enter_mini_mode(WindowSystem& ws) {
+  if (!ws.exists(kMainLabel)) return CommandOutcome::failure(kMainUnavailable);
+  attempt(ws.unmaximize(kMainLabel));
+  attempt(ws.set_min_size(kMainLabel, kMiniMinWidth, kMiniMinHeight));
+  attempt(ws.set_decorated(kMainLabel, false));
+  attempt(ws.set_resizable(kMainLabel, false));
+  attempt(ws.set_always_on_top(kMainLabel, true));
+  attempt(ws.set_size(kMainLabel, kMiniWidth, kMiniHeight));
+  if (auto monitor = ws.current_monitor(kMainLabel)) {
+    const MiniPlacement at = mini_placement(*monitor);
+    attempt(ws.move_physical(kMainLabel, at.x, at.y));
+  }
+  return CommandOutcome::success();
+}
+
+CommandOutcome exit_mini_mode(WindowSystem& ws) {
+  if (!ws.exists(kMainLabel)) return CommandOutcome::failure(kMainUnavailable);
+  attempt(ws.set_always_on_top(kMainLabel, false));
+  attempt(ws.set_decorated(kMainLabel, true));
+  attempt(ws.set_resizable(kMainLabel, true));
+  // Always the start values, never what the window had before mini mode.
+  const config::MainWindow& normal = config::kConfig.main_window;
+  attempt(ws.set_min_size(kMainLabel, normal.min_size.width, normal.min_size.height));
+  attempt(ws.set_size(kMainLabel, normal.size.width, normal.size.height));
+  attempt(ws.center(kMainLabel));
+  attempt(ws.focus(kMainLabel));
+  return CommandOutcome::success();
+}
+
+}  // namespace
+
+CommandOutcome CommandHandler::handle(const std::string& name, const nlohmann::ordered_json& args) {
+  if (name == "open_external_stage") return open_external_stage(windows_);
+  if (name == "close_external_stage") return close_external_stage(windows_);
+  if (name == "sync_stage") return sync_stage(windows_, args);
+  if (name == "enter_mini_mode") return enter_mini_mode(windows_);
+  if (name == "exit_mini_mode") return exit_mini_mode(windows_);
+  return CommandOutcome::failure("unknown command `" + name + "`");
+}
+
+}  // namespace tavlo
