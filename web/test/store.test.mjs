@@ -1,0 +1,56 @@
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+
+// The page's storage wrapper reads window.localStorage at call time; a Map stands in for it.
+const stored = new Map();
+let storageFull = false;
+globalThis.window = {
+  localStorage: {
+    getItem: (key) => (stored.has(key) ? stored.get(key) : null),
+    setItem: (key, text) => {
+      if (storageFull) throw new Error('QuotaExceededError');
+      stored.set(key, String(text));
+    },
+  },
+};
+
+const store = await import('../control/ui/store.js');
+const { STORE_KEY, UNREADABLE_KEY } = await import('../control/core/state.js');
+
+beforeEach(() => { stored.clear(); storageFull = false; });
+
+test('an unreadable record is kept aside before the first save replaces it', () => {
+  stored.set(STORE_KEY, '{"classes":[{"id":"K1"');
+  store.loadState();
+  assert.equal(stored.get(UNREADABLE_KEY), '{"classes":[{"id":"K1"');
+  assert.equal(store.state.activeClassId, 'C101');
+  store.logHist('硬币', '', '正');
+  assert.equal(JSON.parse(stored.get(STORE_KEY)).history[0].cls, '-');
+  assert.equal(stored.get(UNREADABLE_KEY), '{"classes":[{"id":"K1"');
+});
+
+test('a readable record leaves the aside key alone', () => {
+  stored.set(STORE_KEY, JSON.stringify({ classes: [], userClearedRoster: true }));
+  store.loadState();
+  assert.equal(stored.has(UNREADABLE_KEY), false);
+  assert.deepEqual(store.state.classes, []);
+});
+
+test('logHist stores the whole record as compact JSON with the new entry first', () => {
+  store.loadState();
+  store.logHist('点名', '初一 1 班', '07 dod');
+  store.logHist('骰子', '-', '6');
+  const text = stored.get(STORE_KEY);
+  assert.equal(text, JSON.stringify(store.state));
+  assert.deepEqual(JSON.parse(text).history.map((e) => e.text), ['6', '07 dod']);
+});
+
+test('a failed save is silent and the state in memory carries on', () => {
+  store.loadState();
+  store.save();
+  const before = stored.get(STORE_KEY);
+  storageFull = true;
+  assert.doesNotThrow(() => store.logHist('硬币', '-', '反'));
+  assert.equal(store.state.history[0].text, '反');
+  assert.equal(stored.get(STORE_KEY), before);
+});
