@@ -1,3 +1,60 @@
-// Stand-in until this module is built; keeps the bundle whole meanwhile.
-export function playTick() {}
-export function playChime() {}
+// The page's two synthesised sounds. Nothing is loaded; every sound builds fresh nodes, so
+// ticks and chimes overlap freely. A missing or refusing audio engine only means silence.
+import { state } from '../ui/store.js';
+
+let context = null;
+
+function volume() {
+  const v = state.soundVolume;
+  return typeof v === 'number' && Number.isFinite(v) ? v : 0.85;
+}
+
+// No context is ever created while sound is off.
+function audio() {
+  if (!state.soundOn) return null;
+  if (!context) {
+    const Engine = window.AudioContext || window.webkitAudioContext;
+    if (!Engine) return null;
+    try { context = new Engine(); } catch { return null; }
+  }
+  if (context.state === 'suspended') {
+    try { Promise.resolve(context.resume()).catch(() => {}); } catch { /* scheduled anyway */ }
+  }
+  return context;
+}
+
+function tone(ctx, type, frequency, gainAtStart, start, fadeEnd, stopAt) {
+  const osc = ctx.createOscillator();
+  const gain = ctx.createGain();
+  osc.type = type;
+  osc.frequency.setValueAtTime(frequency, start);
+  gain.gain.setValueAtTime(gainAtStart, start);
+  gain.gain.exponentialRampToValueAtTime(0.0008, start + fadeEnd);
+  osc.connect(gain);
+  gain.connect(ctx.destination);
+  osc.start(start);
+  osc.stop(start + stopAt);
+}
+
+/** One tick; p from 0 to 1 raises the pitch from 520 Hz to 760 Hz. */
+export function playTick(p = 0) {
+  const ctx = audio();
+  if (!ctx) return;
+  try {
+    const vol = Math.max(0.01, volume() * 0.065);
+    tone(ctx, 'triangle', 520 + 240 * (Number(p) || 0), vol, ctx.currentTime, 0.032, 0.034);
+  } catch { /* a refused node is silence, never an error in a draw */ }
+}
+
+const CHIME_NOTES = [523.25, 659.25, 783.99];
+
+/** The rising three-note chime of a settled result. */
+export function playChime() {
+  const ctx = audio();
+  if (!ctx) return;
+  try {
+    const vol = Math.max(0.01, volume() * 0.072);
+    const t = ctx.currentTime;
+    CHIME_NOTES.forEach((freq, i) => tone(ctx, 'sine', freq, vol, t + 0.052 * i, 0.28, 0.30));
+  } catch { /* as above */ }
+}

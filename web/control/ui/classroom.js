@@ -1,2 +1,101 @@
-// Stand-in until this module is built; keeps the bundle whole meanwhile.
-export function renderClassroom() {}
+// The roll-call page: the deck, the keys, the draw options and the two round panels, rebuilt
+// whole from the state at every render.
+import { html } from './html.js';
+import { $, setHtml } from './dom.js';
+import { state, save } from './store.js';
+import { session } from './session.js';
+import { defineActions } from './actions.js';
+import { setTopBar } from './frame.js';
+import { syncStage } from './stage-link.js';
+import { getCls, runPick, undoPick, clearRound, putBack } from './roll-call.js';
+import { roundOf } from '../core/draw.js';
+import { deckMarkup } from './deck.js';
+import { roundPanelMarkup, leastPanelMarkup } from './round-panels.js';
+import { burstConfetti } from './confetti.js';
+import { ICON_UNDO, ICON_REDRAW, ICON_CLEAR } from './roll-icons.js';
+
+const disabled = (off) => (off ? html` disabled` : '');
+const on = (flag) => (flag ? ' on' : '');
+
+function keyRow({ dc, full, hasBatch }) {
+  return html`<div class="transport-row">
+    <button type="button" class="key-play" id="btnPick" data-action="roll-draw"${disabled(full)}><span class="key-glyph">▶</span>点名</button>
+    <span class="key-sep" aria-hidden="true"></span>
+    <button type="button" class="key-sec" id="btnUndo" data-action="roll-undo"${disabled(!hasBatch)}>${ICON_UNDO}撤销</button>
+    <button type="button" class="key-sec" id="btnAbsent" data-action="roll-absent"${disabled(!hasBatch || full)}>${ICON_REDRAW}请假重抽</button>
+    <button type="button" class="key-sec" id="btnClear" data-action="roll-clear"${disabled(dc === 0)}>${ICON_CLEAR}清零</button>
+  </div>`;
+}
+
+function switchRow(label, id, action, value) {
+  return html`<div class="opt-row"><span class="opt-lbl">${label}</span>
+    <button type="button" class="sw${on(value)}" id="${id}" data-action="${action}" role="switch" aria-checked="${value ? 'true' : 'false'}" aria-label="${label}"></button></div>`;
+}
+
+function optionPanel() {
+  const byName = state.primaryMode === 'name';
+  return html`<section class="panel"><div class="opt-grid">
+    <div class="opt-row"><span class="opt-lbl">每次抽取</span><div class="stepper">
+      <button type="button" class="step-btn" id="pcDec" data-action="roll-count-down" aria-label="减少">−</button>
+      <span class="step-val">${state.pickCount} 人</span>
+      <button type="button" class="step-btn" id="pcInc" data-action="roll-count-up" aria-label="增加">+</button>
+    </div></div>
+    <div class="opt-row"><span class="opt-lbl">主显内容</span><div class="seg">
+      <button type="button" class="${byName ? '' : 'on'}" id="mNo" data-action="roll-show-number">学号</button>
+      <button type="button" class="${byName ? 'on' : ''}" id="mName" data-action="roll-show-name">姓名</button>
+    </div></div>
+    ${switchRow('公平点名', 'swFair', 'roll-toggle-fair', state.fairMode)}
+    ${switchRow('本轮不重复', 'swNoRep', 'roll-toggle-no-repeat', state.noRepeat)}
+    ${switchRow('学号补零', 'swPad', 'roll-toggle-pad', state.padZero)}
+  </div></section>`;
+}
+
+export function renderClassroom(triggerConfetti = false) {
+  const cls = getCls();
+  const root = $('pageRoot');
+  if (!cls || !root) return;
+  state.activeClassId = cls.id;
+  const total = cls.students.length;
+  const round = roundOf(state, cls.id);
+  const dc = round.length;
+  const rem = total - dc;
+  const full = state.noRepeat && rem <= 0;
+  const batch = session.lastPickBatch;
+  const counts = state.pickCountsByClass[cls.id] || {};
+
+  setTopBar(cls.title, `${state.rosterName} · 剩 ${Math.max(0, rem)} / ${total}`);
+  setHtml(root, html`<div class="classroom">
+    ${deckMarkup({
+      cls, total, dc, rem, batch, fairMode: state.fairMode, noRepeat: state.noRepeat,
+      primaryMode: state.primaryMode, pop: triggerConfetti, rolling: session.rolling,
+    })}
+    ${keyRow({ dc, full, hasBatch: batch.length > 0 })}
+    ${optionPanel()}
+    ${roundPanelMarkup(cls, round)}
+    ${leastPanelMarkup(cls, counts)}
+  </div>`);
+  if (triggerConfetti) burstConfetti($('confettiCanvas'));
+}
+
+function changeOption(apply, tellStage) {
+  apply();
+  save();
+  renderClassroom();
+  const cls = getCls();
+  if (tellStage && cls) syncStage(cls, session.lastPickBatch, true);
+}
+
+defineActions('click', {
+  'roll-draw': () => runPick(false),
+  'roll-absent': () => runPick(true),
+  'roll-undo': () => undoPick(),
+  'roll-clear': () => clearRound(),
+  'roll-put-back': (_e, el) => putBack(Number(el.dataset.no)),
+  'roll-count-down': () => changeOption(() => { state.pickCount = Math.max(1, state.pickCount - 1); }),
+  'roll-count-up': () => changeOption(() => { state.pickCount = Math.min(10, state.pickCount + 1); }),
+  'roll-show-number': () => changeOption(() => { state.primaryMode = 'number'; }, true),
+  'roll-show-name': () => changeOption(() => { state.primaryMode = 'name'; }, true),
+  'roll-toggle-fair': () => changeOption(() => { state.fairMode = !state.fairMode; }),
+  'roll-toggle-no-repeat': () => changeOption(() => { state.noRepeat = !state.noRepeat; }),
+  'roll-toggle-pad': () => changeOption(() => { state.padZero = !state.padZero; }, true),
+});

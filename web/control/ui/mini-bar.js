@@ -1,4 +1,136 @@
-// Stand-in until this module is built; keeps the bundle whole meanwhile.
-export function renderMiniBar() {}
-export function setMiniMode() {}
-export function initMiniBar() {}
+// The mini capsule: class selector with its progress dot, the last result, and the absent,
+// draw and expand buttons. Its markup exists from start-up and shows only in mini mode.
+import { html } from './html.js';
+import { $, setHtml } from './dom.js';
+import { state, save } from './store.js';
+import { session } from './session.js';
+import { defineActions } from './actions.js';
+import { renderAll } from './frame.js';
+import { getCls, fmtNo, runPick } from './roll-call.js';
+import { roundOf } from '../core/draw.js';
+import { hasShell, invoke } from '../platform/shell.js';
+import { ICON_REDRAW, ICON_EXPAND } from './roll-icons.js';
+
+/** A result's layout in the capsule and its texts, one per data-slot of the markup. */
+export function miniResultParts(batch, primaryMode) {
+  if (batch.length === 1) {
+    const [s] = batch;
+    const seat = `${fmtNo(s.no)}号`;
+    return primaryMode === 'name'
+      ? { kind: 'name', texts: [s.name, seat] }
+      : { kind: 'number', texts: [seat, s.name] };
+  }
+  const shown = batch.slice(0, 2).map((s) => `${fmtNo(s.no)} ${s.name}`).join(' · ');
+  const more = batch.length - 2;
+  return { kind: 'several', texts: [more > 0 ? `${shown} +${more}` : shown] };
+}
+
+export function miniResultMarkup(batch, primaryMode) {
+  const { kind, texts: [a, b] } = miniResultParts(batch, primaryMode);
+  if (kind === 'number') return html`<span class="mini-no" data-slot>${a}</span><span class="mini-name" data-slot>${b}</span>`;
+  if (kind === 'name') return html`<span class="mini-name" data-slot>${a}</span><span class="mini-no small" data-slot>${b}</span>`;
+  return html`<span class="mini-name multi" data-slot>${a}</span>`;
+}
+
+const idle = (first, second) => html`<span class="mini-idle"><b>${first}</b><span>${second}</span></span>`;
+
+export function initMiniBar() {
+  if ($('miniShell')) return;
+  const shell = document.createElement('div');
+  shell.id = 'miniShell';
+  shell.className = 'mini-shell';
+  shell.setAttribute('data-shell-drag', '');
+  setHtml(shell, html`<div class="mini-cls" data-shell-no-drag>
+      <i id="miniDot" class="mini-dot"></i>
+      <select id="miniClsSel" title="切换班级" aria-label="切换班级" data-action="mini-class"></select>
+    </div>
+    <div id="miniRes" class="mini-res" data-shell-drag></div>
+    <div class="mini-acts" data-shell-no-drag>
+      <button type="button" id="miniAbsentBtn" class="mini-round" title="请假重抽" aria-label="请假重抽" data-action="mini-absent" hidden>${ICON_REDRAW}</button>
+      <button type="button" id="miniPickBtn" class="mini-pick" title="点击点名（Ctrl+Enter）" data-action="mini-draw">▶</button>
+      <button type="button" id="miniExpandBtn" class="mini-round" title="展开主窗口（Ctrl+Shift+F）" aria-label="展开主窗口" data-action="mini-expand">${ICON_EXPAND}</button>
+    </div>`);
+  document.body.appendChild(shell);
+}
+
+export function renderMiniBar() {
+  const shell = $('miniShell');
+  if (!shell) return;
+  const cls = getCls();
+  shell.classList.toggle('rolling', session.rolling);
+  const sel = $('miniClsSel');
+  setHtml(sel, state.classes.map((c) => html`<option value="${c.id}">${c.title} (${roundOf(state, c.id).length}/${c.students.length})</option>`));
+  const dot = $('miniDot');
+  const pickBtn = $('miniPickBtn');
+  const absentBtn = $('miniAbsentBtn');
+  const res = $('miniRes');
+  dot.classList.remove('mid', 'full');
+  if (!cls) {
+    setHtml(res, idle('无名单', '展开导入'));
+    pickBtn.disabled = true;
+    absentBtn.hidden = true;
+    return;
+  }
+  sel.value = cls.id;
+  const dc = roundOf(state, cls.id).length;
+  const n = cls.students.length;
+  const rem = Math.max(0, n - dc);
+  if (dc > 0) dot.classList.add(dc >= n ? 'full' : 'mid');
+  const full = state.noRepeat && rem === 0;
+  pickBtn.disabled = session.rolling || full;
+  absentBtn.hidden = !(session.lastPickBatch.length > 0 && !session.rolling && !full);
+  const batch = session.lastPickBatch;
+  setHtml(res, batch.length === 0
+    ? idle('点击右侧点名', `余 ${rem} / ${n} 人`)
+    : miniResultMarkup(batch, state.primaryMode));
+}
+
+const isClassRoute = (route) => typeof route === 'string' && route.startsWith('cls:');
+
+/** Enters or leaves mini mode; the page changes its layout before the shell changes the window. */
+export async function setMiniMode(on) {
+  session.miniActive = !!on;
+  const shell = hasShell();
+  const body = document.body.classList;
+  if (session.miniActive) {
+    const cls = getCls();
+    // Drawing and undo shortcuts work on class routes only, so the capsule gets one.
+    if (!isClassRoute(state.selected) && cls) {
+      state.activeClassId = cls.id;
+      state.selected = `cls:${cls.id}`;
+      save();
+    }
+    body.add('mini-mode');
+    if (!shell) body.add('mini-web');
+    renderMiniBar();
+    if (shell) await invoke('enter_mini_mode').catch(() => {});
+  } else {
+    body.remove('mini-mode', 'mini-web');
+    if (shell) await invoke('exit_mini_mode').catch(() => {});
+    renderAll();
+  }
+}
+
+function chooseClass(_event, sel) {
+  const cls = getCls();
+  if (session.rolling) {
+    // Ignored mid-draw; the selector goes back to the class being drawn.
+    if (cls) sel.value = cls.id;
+    return;
+  }
+  const target = state.classes.find((c) => c.id === sel.value);
+  if (!target) return;
+  state.activeClassId = target.id;
+  state.selected = `cls:${target.id}`;
+  session.lastPickBatch = [];
+  save();
+  renderAll();
+  renderMiniBar();
+}
+
+defineActions('change', { 'mini-class': chooseClass });
+defineActions('click', {
+  'mini-draw': () => runPick(false),
+  'mini-absent': () => runPick(true),
+  'mini-expand': () => setMiniMode(false),
+});

@@ -1,0 +1,98 @@
+// The tape playing between the decision and the commit of a draw. Each frame touches only
+// pre-built elements: two hub transforms, the texts of the readout (and the mini bar's result),
+// the twelve meter classes. Layouts are built once when the draw starts.
+import { $, setHtml } from './dom.js';
+import { state } from './store.js';
+import { session } from './session.js';
+import { shuffle } from './roll-call.js';
+import { readoutMarkup, readoutParts, hubTransform } from './deck.js';
+import { miniResultMarkup, miniResultParts } from './mini-bar.js';
+import { playTick } from '../platform/audio.js';
+
+const BASE_MS = 1120;
+
+// A hand-edited store must not make a draw last minutes or no time at all.
+export function drawDuration(pickSpeed) {
+  const speed = typeof pickSpeed === 'number' && Number.isFinite(pickSpeed)
+    ? Math.min(1.8, Math.max(0.5, pickSpeed)) : 1.0;
+  return Math.round(BASE_MS * speed);
+}
+
+const slotsOf = (el) => (el ? Array.from(el.querySelectorAll('[data-slot]')) : []);
+
+function fill(slots, texts) {
+  for (let i = 0; i < slots.length; i++) {
+    if (slots[i].textContent !== texts[i]) slots[i].textContent = texts[i];
+  }
+}
+
+export function playDrawAnimation(cls, pool, take, commit) {
+  const mode = state.primaryMode;
+  const led = $('deckLed');
+  const status = $('tapeStatus');
+  const hubs = [$('lReel'), $('rReel')].filter(Boolean);
+  const bars = Array.from(document.querySelectorAll('#vuBars .vu-bar'));
+  const screen = $('deckScreen');
+  const dur = drawDuration(state.pickSpeed);
+  const pick = () => shuffle(pool).slice(0, take);
+
+  if (led) led.classList.add('busy');
+  if (status) status.textContent = '▶ PLAYING TAPE…';
+  // The layout for a batch of `take` is built once; previews then swap its texts only.
+  setHtml(screen, readoutMarkup(pick(), mode, false));
+  const screenSlots = slotsOf(screen);
+  let mini = null; // { root, slots } once mini mode shows the previews
+
+  function showInMini(preview) {
+    const root = $('miniRes');
+    if (!root) return;
+    if (!mini || mini.root !== root || !mini.slots.every((el) => el.isConnected)) {
+      setHtml(root, miniResultMarkup(preview, mode));
+      mini = { root, slots: slotsOf(root) };
+      return;
+    }
+    fill(mini.slots, miniResultParts(preview, mode).texts);
+  }
+
+  const t0 = performance.now();
+  let lastT = -Infinity;
+  let lit = -1;
+  let finished = false;
+
+  const finish = () => {
+    if (finished) return;
+    finished = true;
+    clearTimeout(fallback);
+    commit();
+  };
+
+  const frame = () => {
+    if (finished) return;
+    const now = performance.now();
+    const p = Math.min(1, (now - t0) / dur);
+    const e = 1 - (1 - p) ** 3;
+    session.reelAngle = (session.reelAngle + 20 * (1 - e) + 1.5) % 360;
+    const turn = hubTransform(session.reelAngle);
+    for (const hub of hubs) hub.setAttribute('transform', turn);
+
+    if (now - lastT >= 40 + 125 * e) {
+      lastT = now;
+      const preview = pick();
+      fill(screenSlots, readoutParts(preview, mode).texts);
+      if (session.miniActive) showInMini(preview);
+      const n = Math.round(12 * (0.35 + 0.58 * (1 - p) + 0.12 * Math.random()));
+      if (n !== lit) {
+        bars.forEach((bar, k) => bar.classList.toggle('lit', k < n));
+        lit = n;
+      }
+      playTick(p);
+    }
+
+    if (p < 1) requestAnimationFrame(frame);
+    else finish();
+  };
+
+  // Frames stop in a hidden tab; the timer makes sure the draw still commits.
+  const fallback = setTimeout(finish, dur + 250);
+  requestAnimationFrame(frame);
+}
