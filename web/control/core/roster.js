@@ -92,7 +92,8 @@ function readClass(entry, position, seenIds) {
 export function parseTavloRoster(jsonText) {
   let doc;
   try {
-    doc = JSON.parse(jsonText);
+    // Browsers' UTF-8 decoding drops a byte-order mark; text read by the shell may still carry one.
+    doc = JSON.parse(jsonText.replace(/^\uFEFF/, ''));
   } catch {
     throw new Error('文件不是合法的 JSON 格式');
   }
