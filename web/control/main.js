@@ -2,7 +2,7 @@
 import { loadState } from './ui/store.js';
 import { installActionDispatch } from './ui/actions.js';
 import { initStageChannel } from './ui/stage-link.js';
-import { initFrame, syncTB, renderAll } from './ui/frame.js';
+import { initFrame, initShortcuts, syncTB, renderAll } from './ui/frame.js';
 import { initRosterEditor } from './ui/roster-editor.js';
 import { initMiniBar } from './ui/mini-bar.js';
 import { initRosterImport } from './ui/roster-import.js';
@@ -12,7 +12,7 @@ import { initServiceWorker } from './platform/service-worker.js';
 loadState();
 initStageChannel();
 installActionDispatch(document);
-initFrame();        // drawer, context menu, top-bar buttons, keyboard shortcuts
+initFrame();        // drawer, context menu, sidebar search, top-bar buttons
 initRosterEditor();
 initMiniBar();
 initRosterImport();
@@ -20,5 +20,6 @@ syncTB();
 applyStageScale();
 applyAppearance();
 initTheme();        // follows the system colour scheme from here on
+initShortcuts();
 initServiceWorker();
 renderAll();

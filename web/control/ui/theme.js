@@ -1,8 +1,70 @@
-// Stand-in until this module is built; keeps the bundle whole meanwhile.
-export const ACCENTS = {};
-export function applyAppearance() {}
-export function setTheme() {}
-export function applyAccentColor() {}
-export function applyStageScale() {}
-export function accentEntry() {}
-export function initTheme() {}
+// Colour scheme, accent and result scale, all carried by custom properties on the root element.
+import { state } from './store.js';
+import { icon } from './catalogue.js';
+import { $ } from './dom.js';
+
+export const ACCENTS = Object.freeze({
+  blue: { key: 'blue', name: '海蓝', hex: '#007AFF', dark: '#0A84FF', soft: 'rgba(0,122,255,0.12)' },
+  amber: { key: 'amber', name: '琥珀', hex: '#E08200', dark: '#FF9F0A', soft: 'rgba(255,159,10,0.14)' },
+  emerald: { key: 'emerald', name: '翡翠', hex: '#24A148', dark: '#30D158', soft: 'rgba(48,209,88,0.14)' },
+  crimson: { key: 'crimson', name: '绯红', hex: '#E03131', dark: '#FF453A', soft: 'rgba(255,69,58,0.14)' },
+  indigo: { key: 'indigo', name: '靛紫', hex: '#5856D6', dark: '#7D7AFF', soft: 'rgba(88,86,214,0.14)' },
+  slate: { key: 'slate', name: '石墨', hex: '#5E6573', dark: '#8E96A4', soft: 'rgba(110,118,132,0.15)' },
+});
+Object.values(ACCENTS).forEach(Object.freeze);
+
+const DARK_QUERY = '(prefers-color-scheme: dark)';
+const SCALE_MIN = 0.8;
+const SCALE_MAX = 1.6;
+
+const root = () => document.documentElement;
+
+/** The accent in use; a key that is not in the table (or a prototype name) counts as blue. */
+export function accentEntry() {
+  const key = state.accentColor;
+  return typeof key === 'string' && Object.hasOwn(ACCENTS, key) ? ACCENTS[key] : ACCENTS.blue;
+}
+
+export const renderedTheme = () => (root().dataset.theme === 'dark' ? 'dark' : 'light');
+
+function systemPrefersDark() {
+  return typeof matchMedia === 'function' && matchMedia(DARK_QUERY).matches;
+}
+
+export function applyAppearance() {
+  const chosen = state.appearance;
+  const mode = chosen === 'light' || chosen === 'dark' ? chosen : systemPrefersDark() ? 'dark' : 'light';
+  setTheme(mode);
+}
+
+export function setTheme(m) {
+  const mode = m === 'dark' ? 'dark' : 'light';
+  root().dataset.theme = mode;
+  const button = $('themeBtn');
+  if (button) button.innerHTML = String(icon(mode === 'dark' ? 'sun' : 'moon'));
+  applyAccentColor();
+}
+
+export function applyAccentColor() {
+  const entry = accentEntry();
+  root().style.setProperty('--accent', renderedTheme() === 'dark' ? entry.dark : entry.hex);
+  root().style.setProperty('--accent-soft', entry.soft);
+}
+
+export function applyStageScale() {
+  const value = Number(state.stageScale);
+  // A hand-edited record could hold anything; outside the slider's range the readout would not fit.
+  const scale = Number.isFinite(value) ? Math.min(SCALE_MAX, Math.max(SCALE_MIN, value)) : 1;
+  root().style.setProperty('--stage-scale', String(scale));
+}
+
+/** Follows the system's scheme while the teacher has not chosen one. */
+export function initTheme() {
+  if (typeof matchMedia !== 'function') return;
+  const query = matchMedia(DARK_QUERY);
+  const follow = () => {
+    if (state.appearance !== 'light' && state.appearance !== 'dark') applyAppearance();
+  };
+  if (typeof query.addEventListener === 'function') query.addEventListener('change', follow);
+  else if (typeof query.addListener === 'function') query.addListener(follow);
+}
