@@ -1,6 +1,197 @@
-// Stand-in until this module is built; keeps the bundle whole meanwhile.
-export function openRosterEditor() {}
-export function openCreateClassModal() {}
-export function deleteClassById() {}
-export function clearAllRosters() {}
-export function initRosterEditor() {}
+// Changing the catalogue by hand: deleting a class, clearing all classes, and the roster
+// editor, in which the teacher creates a class or edits one as plain lines of text.
+import { getExistingGroupTitles } from '../core/categories.js';
+import { parseStudentLines, uniqueClassId, studentLines } from '../core/editor-lines.js';
+import { state, save } from './store.js';
+import { session } from './session.js';
+import { renderAll } from './frame.js';
+import { toast } from './toast.js';
+import { html } from './html.js';
+import { $, setHtml } from './dom.js';
+
+// Creating is its own flag rather than a marker id: a roster may hold a class whose id is any
+// text at all. While creating, session.editingClassId is null; otherwise it is the edited id.
+let creating = false;
+
+const isClassRoute = (route) => typeof route === 'string' && route.startsWith('cls:');
+
+export function deleteClassById(cid) {
+  const index = state.classes.findIndex((c) => c.id === cid);
+  if (index < 0) return;
+  const cls = state.classes[index];
+  if (!window.confirm(`确定删除「${cls.title}」（共 ${cls.students.length} 人）吗？此操作不能撤销。`)) return;
+
+  state.classes.splice(index, 1);
+  delete state.drawnByClass[cid];
+  delete state.pickCountsByClass[cid];
+  if (state.classes.length === 0) {
+    state.userClearedRoster = true;
+    state.activeClassId = '';
+    if (isClassRoute(state.selected)) state.selected = 'welcome';
+  } else if (state.activeClassId === cid) {
+    state.activeClassId = state.classes[0].id;
+    if (state.selected === 'cls:' + cid) state.selected = 'cls:' + state.classes[0].id;
+  }
+  session.lastPickBatch = [];
+  save();
+  renderAll();
+  toast(`已删除「${cls.title}」`);
+}
+
+export function clearAllRosters() {
+  const n = state.classes.length;
+  if (n === 0) return;
+  if (!window.confirm(`确定清空全部 ${n} 个班级名单吗？（建议先点「导出 .tavloroster」备份）`)) return;
+
+  state.classes = [];
+  state.rosterName = '';
+  state.userClearedRoster = true;
+  state.activeClassId = '';
+  state.drawnByClass = {};
+  if (isClassRoute(state.selected)) state.selected = 'welcome';
+  session.lastPickBatch = [];
+  save();
+  renderAll();
+  toast('已清空全部班级名单');
+}
+
+export function renderModalCatChips() {
+  const titles = getExistingGroupTitles(state.classes, new Date());
+  setHtml($('modalCatChips'), titles.length === 0 ? '' : html`
+    <span class="modal-chips-label">快选分类：</span>
+    ${titles.map((title) => html`<button type="button" class="modal-chip" data-value="${title}">${title}</button>`)}
+    <button type="button" class="modal-chip" data-value="">自动/其他</button>`);
+}
+
+function showEditor({ heading, title, group, lines, saveLabel, canDelete }) {
+  $('modalTitle').textContent = heading;
+  $('modalNameIn').value = title;
+  $('modalGroupIn').value = group;
+  $('modalTa').value = lines;
+  $('modalDelete').hidden = !canDelete;
+  $('modalSave').textContent = saveLabel;
+  renderModalCatChips();
+  $('rosterModal').classList.add('show');
+  $('modalNameIn').focus();
+}
+
+function hideEditor() {
+  $('rosterModal').classList.remove('show');
+}
+
+export function openRosterEditor(cls) {
+  if (!cls) return;
+  creating = false;
+  session.editingClassId = cls.id;
+  showEditor({
+    heading: `编辑班级与分类 · ${cls.title}`,
+    title: cls.title,
+    group: cls.group ?? '',
+    lines: studentLines(cls.students, state.padZero),
+    saveLabel: '保存修改',
+    canDelete: true,
+  });
+}
+
+export function openCreateClassModal() {
+  creating = true;
+  session.editingClassId = null;
+  showEditor({
+    heading: '新建班级',
+    title: '',
+    group: getExistingGroupTitles(state.classes, new Date())[0] ?? '',
+    lines: '',
+    saveLabel: '创建班级',
+    canDelete: false,
+  });
+}
+
+function setGroup(cls, group) {
+  if (group) cls.group = group;
+  else delete cls.group;
+}
+
+function saveEditor() {
+  const title = $('modalNameIn').value.trim();
+  const group = $('modalGroupIn').value.trim();
+  if (!title) { toast('请填写班级名称'); return; }
+  const students = parseStudentLines($('modalTa').value);
+  if (students.length === 0) { toast('至少输入 1 名学生姓名'); return; }
+
+  if (creating) {
+    const cls = { id: uniqueClassId(state.classes, title), title };
+    setGroup(cls, group);
+    cls.students = students;
+    state.classes.push(cls);
+    state.userClearedRoster = false;
+    if (!state.rosterName) state.rosterName = '自建名单';
+    state.activeClassId = cls.id;
+    state.selected = 'cls:' + cls.id;
+    save();
+    hideEditor();
+    toast(`已新建「${title}」（${students.length} 人）`);
+    renderAll();
+    return;
+  }
+
+  const cls = state.classes.find((c) => c.id === session.editingClassId);
+  if (!cls) return;
+  cls.title = title;
+  setGroup(cls, group);
+  cls.students = students;
+  save();
+  hideEditor();
+  toast(`已更新「${title}」（${students.length} 人）`);
+  renderAll();
+}
+
+function deleteFromEditor() {
+  hideEditor();
+  if (!creating) deleteClassById(session.editingClassId);
+}
+
+export function initRosterEditor() {
+  const modal = document.createElement('div');
+  modal.id = 'rosterModal';
+  modal.className = 'modal-mask';
+  modal.innerHTML = String(html`
+    <div class="modal-box" role="dialog" aria-modal="true" aria-labelledby="modalTitle">
+      <div id="modalTitle" class="modal-title"></div>
+      <div class="modal-hint">每行一名学生（支持「学号 姓名」或纯姓名，空行自动忽略）</div>
+      <div class="modal-fields">
+        <label class="modal-field">
+          <span class="modal-label">班级名称</span>
+          <input id="modalNameIn" class="modal-input" type="text" autocomplete="off" placeholder="如：初一 3 班 / 合唱社团">
+        </label>
+        <label class="modal-field">
+          <span class="modal-label">所属分类（留空自动归类）</span>
+          <input id="modalGroupIn" class="modal-input" type="text" autocomplete="off" placeholder="如：初一年级 / 高一 / 社团">
+        </label>
+      </div>
+      <div id="modalCatChips" class="modal-chips"></div>
+      <textarea id="modalTa" class="modal-ta" spellcheck="false" aria-label="学生名单"></textarea>
+      <div class="modal-foot">
+        <button type="button" id="modalDelete" class="modal-btn modal-danger">删除此班级</button>
+        <span class="modal-foot-gap"></span>
+        <button type="button" id="modalCancel" class="modal-btn">取消</button>
+        <button type="button" id="modalSave" class="modal-btn modal-save">保存修改</button>
+      </div>
+    </div>`);
+  document.body.appendChild(modal);
+
+  // Only a press that starts and ends on the mask closes the editor: a text selection
+  // dragged out of the text area must not throw away what the teacher typed.
+  let pressOnMask = false;
+  modal.addEventListener('pointerdown', (event) => { pressOnMask = event.target === modal; });
+  modal.addEventListener('click', (event) => {
+    if (event.target === modal && pressOnMask) hideEditor();
+    pressOnMask = false;
+  });
+  $('modalCatChips').addEventListener('click', (event) => {
+    const chip = event.target instanceof Element ? event.target.closest('.modal-chip') : null;
+    if (chip) $('modalGroupIn').value = chip.dataset.value ?? '';
+  });
+  $('modalCancel').addEventListener('click', hideEditor);
+  $('modalSave').addEventListener('click', saveEditor);
+  $('modalDelete').addEventListener('click', deleteFromEditor);
+}

@@ -1,7 +1,130 @@
-// Stand-in until this module is built; keeps the bundle whole meanwhile.
-export function handleFile() {}
-export function applyRoster() {}
-export function openFilePicker() {}
-export function loadDemoRoster() {}
-export function exportRoster() {}
-export function initRosterImport() {}
+// Rosters in and out: the file picker, drag and drop onto the window, the shell's file drops,
+// the demonstration roster and the export. Every way in goes through the same parser, so a
+// roster is installed whole or not at all.
+import { parseTavloRoster, buildRosterFile, rosterFileText } from '../core/roster.js';
+import { DEMO_ROSTER } from '../core/state.js';
+import { state, save } from './store.js';
+import { session } from './session.js';
+import { renderAll } from './frame.js';
+import { toast } from './toast.js';
+import { downloadText } from '../platform/download.js';
+import { listen } from '../platform/shell.js';
+
+const ROSTER_ACCEPT = '.tavloroster,.json,application/json';
+
+let fileIn = null;
+let dropMask = null;
+let dragDepth = 0;
+
+export function applyRoster(parsed) {
+  state.rosterName = parsed.name;
+  state.classes = parsed.classes;
+  state.userClearedRoster = false;
+  state.activeClassId = parsed.classes[0].id;
+  state.selected = 'cls:' + parsed.classes[0].id;
+  session.lastPickBatch = [];
+  save();
+  renderAll();
+  toast(`已导入「${parsed.name}」（${parsed.classes.length} 个班）`);
+}
+
+function importRosterText(text) {
+  let parsed;
+  try {
+    parsed = parseTavloRoster(text);
+  } catch (err) {
+    window.alert('导入失败：' + (err && err.message ? err.message : String(err)));
+    return;
+  }
+  applyRoster(parsed);
+}
+
+export function handleFile(file) {
+  if (!file) return;
+  // Blob.text() decodes UTF-8 and drops a leading byte-order mark. A file that cannot be
+  // read (removed meanwhile, no permission) changes nothing and says nothing.
+  file.text().then(importRosterText, () => {});
+}
+
+export function openFilePicker() {
+  fileIn?.click();
+}
+
+export function loadDemoRoster() {
+  importRosterText(JSON.stringify(DEMO_ROSTER));
+}
+
+export function exportRoster() {
+  const file = buildRosterFile(state, new Date());
+  downloadText(file.name + '.tavloroster', 'application/json;charset=utf-8', rosterFileText(file));
+  toast('已导出 .tavloroster (v3.0)');
+}
+
+function showDropMask() {
+  if (session.miniActive || document.documentElement.classList.contains('mini-mode')) return;
+  dropMask.classList.add('show');
+}
+
+function hideDropMask() {
+  dragDepth = 0;
+  dropMask.classList.remove('show');
+}
+
+function onDragEnter(event) {
+  event.preventDefault();
+  dragDepth += 1;
+  showDropMask();
+}
+
+function onDragLeave() {
+  dragDepth = Math.max(0, dragDepth - 1);
+  if (dragDepth === 0) hideDropMask();
+}
+
+function onDrop(event) {
+  event.preventDefault();
+  hideDropMask();
+  const files = event.dataTransfer?.files;
+  if (files && files.length > 0) handleFile(files[0]);
+}
+
+// The shell reads a file dropped from another program itself (WebKit gives the page a drop
+// without files) and sends its text; it is imported exactly as a dropped file's text.
+function onShellFileDrop({ payload } = {}) {
+  hideDropMask();
+  if (payload && typeof payload.error === 'string') {
+    window.alert('导入失败：' + payload.error);
+    return;
+  }
+  if (payload && typeof payload.text === 'string') importRosterText(payload.text);
+}
+
+export function initRosterImport() {
+  fileIn = document.createElement('input');
+  fileIn.type = 'file';
+  fileIn.id = 'fileIn';
+  fileIn.accept = ROSTER_ACCEPT;
+  fileIn.hidden = true;
+  fileIn.addEventListener('change', () => {
+    const file = fileIn.files && fileIn.files[0];
+    // Emptied at once, so choosing the same file again fires another change.
+    fileIn.value = '';
+    handleFile(file);
+  });
+  document.body.appendChild(fileIn);
+
+  dropMask = document.createElement('div');
+  dropMask.id = 'dropMask';
+  dropMask.className = 'drop-mask';
+  const card = document.createElement('div');
+  card.className = 'drop-card';
+  card.textContent = '松手导入 .tavloroster 班级花名册';
+  dropMask.appendChild(card);
+  document.body.appendChild(dropMask);
+
+  window.addEventListener('dragenter', onDragEnter);
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('dragleave', onDragLeave);
+  window.addEventListener('drop', onDrop);
+  listen('file-drop', onShellFileDrop);
+}
