@@ -1,0 +1,48 @@
+# Installs Tavlo like a desktop application: the program, its desktop entry and AppStream
+# metainfo, and the hicolor icons rendered from the one SVG source at build time.
+include(GNUInstallDirs)
+
+# The application id lives in the configuration record; read it from there so the desktop
+# entry, the metainfo, the icon names and the window class can never disagree.
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/config.hpp TAVLO_APP_ID_LINE REGEX "\\.application_id = \"")
+string(REGEX MATCH "\\.application_id = \"([^\"]+)\"" _ "${TAVLO_APP_ID_LINE}")
+set(TAVLO_APP_ID "${CMAKE_MATCH_1}")
+if(NOT TAVLO_APP_ID MATCHES "^[a-z][a-z0-9]*(\\.[A-Za-z0-9_-]+)+$")
+  message(FATAL_ERROR "no reverse-domain application_id found in src/app/config.hpp")
+endif()
+# io.github.<owner>.<App> is the reverse of the owner's pages site.
+string(REGEX REPLACE "^io\\.github\\.([^.]+)\\..*$" "https://\\1.github.io/" TAVLO_HOMEPAGE "${TAVLO_APP_ID}")
+set(TAVLO_EXECUTABLE tavlo)
+set(TAVLO_RELEASE_DATE 2026-12-20)
+
+set(DESKTOP_OUT ${CMAKE_BINARY_DIR}/desktop)
+configure_file(${CMAKE_SOURCE_DIR}/icons/tavlo.desktop.in ${DESKTOP_OUT}/${TAVLO_APP_ID}.desktop @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/icons/tavlo.metainfo.xml.in ${DESKTOP_OUT}/${TAVLO_APP_ID}.metainfo.xml @ONLY)
+
+# --- hicolor icons ---------------------------------------------------------------------------
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(ICON_SOURCE ${CMAKE_SOURCE_DIR}/web/icon.svg)
+set(TAVLO_ICON_SIZES 16 24 32 48 64 128 256 512)
+set(ICON_PNGS)
+foreach(size IN LISTS TAVLO_ICON_SIZES)
+  set(png ${DESKTOP_OUT}/icons/${size}x${size}/${TAVLO_APP_ID}.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${DESKTOP_OUT}/icons/${size}x${size}
+    COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --keep-aspect-ratio
+            --output ${png} ${ICON_SOURCE}
+    DEPENDS ${ICON_SOURCE}
+    COMMENT "Rendering the ${size}x${size} icon"
+    VERBATIM)
+  list(APPEND ICON_PNGS ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(desktop_icons ALL DEPENDS ${ICON_PNGS})
+
+install(FILES ${ICON_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${TAVLO_APP_ID}.svg)
+
+# --- program, desktop entry, metainfo ---------------------------------------------------------------
+install(TARGETS tavlo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${DESKTOP_OUT}/${TAVLO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${DESKTOP_OUT}/${TAVLO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
