@@ -74,6 +74,13 @@ test('stored fields replace defaults whole, missing ones get defaults, unknown o
   assert.deepEqual(state.classes, [goodClass]);
 });
 
+test('a stored "__proto__" cannot change what the record inherits', () => {
+  const { state } = restore('{"__proto__":{"polluted":true},"pickCount":2}');
+  assert.equal(Object.getPrototypeOf(state), Object.prototype);
+  assert.equal(state.polluted, undefined);
+  assert.equal(state.pickCount, 2);
+});
+
 test('a field of the wrong type falls back to its default', async (t) => {
   const cases = [
     ['history', 'abc', []],

@@ -20,7 +20,7 @@ function countOf(counts, no) {
   return typeof c === 'number' && Number.isFinite(c) ? c : 0;
 }
 
-export const fairWeight = (count) => 1 / (1 + 1.4 * count);
+const fairWeight = (count) => 1 / (1 + 1.4 * count);
 
 // Index into rem chosen in proportion to the fair weights. A value of r landing exactly on a
 // boundary goes to the earlier student; the last one takes what rounding leaves over.

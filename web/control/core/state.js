@@ -119,8 +119,10 @@ const isUsableClass = (c) =>
 function mergeStored(stored) {
   const merged = defaultState();
   for (const [key, value] of Object.entries(stored)) {
+    // Assigning a parsed "__proto__" would swap the record's prototype instead of adding a field.
+    if (key === '__proto__') continue;
     // A field of the wrong type (null included) would crash its readers: keep the default.
-    if (key in merged && kindOf(value) !== kindOf(merged[key])) continue;
+    if (Object.hasOwn(merged, key) && kindOf(value) !== kindOf(merged[key])) continue;
     merged[key] = value;
   }
   merged.classes = merged.classes.filter(isUsableClass);
