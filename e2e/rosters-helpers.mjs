@@ -65,3 +65,11 @@ export async function waitFor(condition) {
   for (let i = 0; i < 200 && !condition(); i++) await new Promise((ok) => setTimeout(ok, 25));
   if (!condition()) throw new Error('condition not reached');
 }
+
+/** Right-clicks a class in the sidebar and picks an item of its menu ("edit" or "delete"). */
+export async function classMenu(page, classId, item) {
+  await page.locator(`.side-item[data-class-id="${classId}"]`).click({ button: 'right' });
+  await page.locator(`#ctxMenu [data-ctx="${item}"]`).click();
+}
+
+export const editorShown = (page) => page.locator('#rosterModal').isVisible();
