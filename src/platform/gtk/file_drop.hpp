@@ -1,0 +1,14 @@
+// Files dropped from other programs: WebKit hands the page a drop without files, so the
+// shell reads the first one and sends it to the page as the event "file-drop" { name, text }.
+#pragma once
+
+#include "platform/gtk/app_window.hpp"
+
+namespace tavlo::gtk {
+
+void accept_file_drops(AppWindow& window);
+
+/** Forgets a window whose reads may still be running. */
+void forget_file_drops(AppWindow& window);
+
+}  // namespace tavlo::gtk

@@ -1,0 +1,274 @@
+#include "platform/gtk/gtk_window_system.hpp"
+
+#include <gdk/gdkx.h>
+#undef Status  // Xlib's macro would rewrite tavlo::Status
+
+#include <cmath>
+
+#include "app/config.hpp"
+#include "platform/gtk/app_view.hpp"
+#include "platform/gtk/bridge.hpp"
+#include "platform/gtk/web_engine.hpp"
+
+namespace tavlo::gtk {
+namespace {
+
+constexpr const char* kWindowKey = "tavlo-app-window";
+
+Status no_window(const std::string& label) { return Status::fail("no window labelled \"" + label + "\""); }
+
+Monitor describe(GdkMonitor* monitor) {
+  GdkRectangle g{}, wa{};
+  gdk_monitor_get_geometry(monitor, &g);
+  gdk_monitor_get_workarea(monitor, &wa);
+  const int s = gdk_monitor_get_scale_factor(monitor);
+  return {{g.x * s, g.y * s, g.width * s, g.height * s}, {wa.x * s, wa.y * s, wa.width * s, wa.height * s},
+          static_cast<double>(s)};
+}
+
+// Under native Wayland there is no primary monitor; monitor 0 stands in for it.
+GdkMonitor* primary_or_first(GdkDisplay* display) {
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  return monitor;
+}
+
+GdkMonitor* monitor_of(AppWindow& w) {
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(w.window));
+  GdkMonitor* monitor = gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window) : nullptr;
+  return monitor ? monitor : primary_or_first(display);
+}
+
+int to_logical(int physical, AppWindow& w) {
+  return static_cast<int>(std::lround(physical / static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(w.window)))));
+}
+
+// Width and height the frame adds around the content, as the window manager last reported it.
+std::pair<int, int> frame_extra(AppWindow& w) {
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
+  if (!gdk_window || !gtk_window_get_decorated(w.window)) return {0, 0};
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(gdk_window, &frame);
+  return {std::max(0, frame.width - gdk_window_get_width(gdk_window)),
+          std::max(0, frame.height - gdk_window_get_height(gdk_window))};
+}
+
+guint32 user_time(AppWindow& w) {
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
+  // A real server time gets past the window manager's focus-stealing prevention.
+  if (gdk_window && GDK_IS_X11_WINDOW(gdk_window)) return gdk_x11_get_server_time(gdk_window);
+  return GDK_CURRENT_TIME;
+}
+
+}  // namespace
+
+GtkWindowSystem::GtkWindowSystem(WebKitWebContext* context)
+    : context_(WEBKIT_WEB_CONTEXT(g_object_ref(context))),
+      settings_(create_view_settings()),
+      policies_(create_website_policies()) {}
+
+GtkWindowSystem::~GtkWindowSystem() {
+  close_all();
+  g_object_unref(policies_);
+  g_object_unref(settings_);
+  g_object_unref(context_);
+}
+
+AppWindow* GtkWindowSystem::find(const std::string& label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+Status GtkWindowSystem::apply(const std::string& label, const std::function<void(AppWindow&)>& change) {
+  AppWindow* w = find(label);
+  if (!w) return no_window(label);
+  change(*w);
+  return Status::ok();
+}
+
+bool GtkWindowSystem::exists(const std::string& label) { return find(label) != nullptr; }
+
+Status GtkWindowSystem::create(const WindowSpec& spec) {
+  if (find(spec.label)) return Status::fail("a window labelled \"" + spec.label + "\" already exists");
+  if (!main_label_.empty() && !find(main_label_)) return Status::fail("the main window is gone");
+
+  auto* w = new AppWindow{};
+  w->label = spec.label;
+  w->commands = commands_;
+  w->width = spec.width;
+  w->height = spec.height;
+  AppWindow* related = main_label_.empty() ? nullptr : find(main_label_);
+  build_app_view(*w, {context_, settings_, policies_, related ? related->view : nullptr});
+
+  w->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(w->window, spec.title.c_str());
+  gtk_window_set_decorated(w->window, spec.decorated);
+  gtk_window_set_default_size(w->window, spec.width, spec.height);
+  if (spec.position) gtk_window_move(w->window, spec.position->first, spec.position->second);
+  else gtk_window_set_position(w->window, GTK_WIN_POS_CENTER);
+  gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+  g_object_set_data(G_OBJECT(w->window), kWindowKey, w);
+  g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), this);
+  windows_[spec.label] = w;
+  if (main_label_.empty()) main_label_ = spec.label;
+
+  webkit_web_view_load_uri(w->view, config::page_uri(spec.page).c_str());
+  gtk_widget_show_all(GTK_WIDGET(w->window));
+  return Status::ok();
+}
+
+Status GtkWindowSystem::create_main(const WindowSpec& spec, int min_width, int min_height) {
+  main_label_.clear();
+  if (Status created = create(spec); !created) return created;
+  return set_min_size(spec.label, min_width, min_height);
+}
+
+void GtkWindowSystem::on_destroy(GtkWidget* widget, gpointer data) {
+  auto* self = static_cast<GtkWindowSystem*>(data);
+  auto* w = static_cast<AppWindow*>(g_object_get_data(G_OBJECT(widget), kWindowKey));
+  if (!w) return;
+  auto it = self->windows_.find(w->label);
+  if (it != self->windows_.end() && it->second == w) self->windows_.erase(it);
+  const bool was_main = w->label == self->main_label_;
+  release_app_view(*w);
+  delete w;
+  if (was_main) {
+    self->close_all();  // the stage goes with the main window
+    gtk_main_quit();
+  }
+}
+
+void GtkWindowSystem::close_all() {
+  // The stage first, so the main window's destroy ends the loop last.
+  std::vector<GtkWidget*> order;
+  for (auto& [label, w] : windows_)
+    if (label != main_label_) order.push_back(GTK_WIDGET(w->window));
+  if (AppWindow* main = find(main_label_)) order.push_back(GTK_WIDGET(main->window));
+  for (GtkWidget* window : order) gtk_widget_destroy(window);
+}
+
+Status GtkWindowSystem::close(const std::string& label) {
+  AppWindow* w = find(label);
+  if (!w) return no_window(label);
+  // The call may come from this very window's page: let its message finish before the view goes.
+  windows_.erase(label);
+  gtk_widget_hide(GTK_WIDGET(w->window));
+  g_idle_add_full(G_PRIORITY_HIGH_IDLE, [](gpointer window) {
+    gtk_widget_destroy(GTK_WIDGET(window));
+    return G_SOURCE_REMOVE;
+  }, g_object_ref(w->window), g_object_unref);
+  return Status::ok();
+}
+
+Status GtkWindowSystem::unminimize(const std::string& label) {
+  return apply(label, [&](AppWindow& w) { gtk_window_deiconify(w.window); });
+}
+
+Status GtkWindowSystem::show(const std::string& label) {
+  return apply(label, [&](AppWindow& w) { gtk_widget_show(GTK_WIDGET(w.window)); });
+}
+
+Status GtkWindowSystem::focus(const std::string& label) {
+  return apply(label, [&](AppWindow& w) { gtk_window_present_with_time(w.window, user_time(w)); });
+}
+
+Status GtkWindowSystem::unmaximize(const std::string& label) {
+  return apply(label, [&](AppWindow& w) { gtk_window_unmaximize(w.window); });
+}
+
+Status GtkWindowSystem::set_fullscreen(const std::string& label, bool on) {
+  return apply(label, [&](AppWindow& w) {
+    if (on) gtk_window_fullscreen(w.window);
+    else gtk_window_unfullscreen(w.window);
+  });
+}
+
+Status GtkWindowSystem::set_decorated(const std::string& label, bool on) {
+  return apply(label, [&](AppWindow& w) { gtk_window_set_decorated(w.window, on); });
+}
+
+Status GtkWindowSystem::set_resizable(const std::string& label, bool on) {
+  return apply(label, [&](AppWindow& w) { gtk_window_set_resizable(w.window, on); });
+}
+
+Status GtkWindowSystem::set_always_on_top(const std::string& label, bool on) {
+  return apply(label, [&](AppWindow& w) { gtk_window_set_keep_above(w.window, on); });
+}
+
+Status GtkWindowSystem::set_min_size(const std::string& label, int width, int height) {
+  return apply(label, [&](AppWindow& w) {
+    GdkGeometry geometry{};
+    geometry.min_width = width;
+    geometry.min_height = height;
+    gtk_window_set_geometry_hints(w.window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  });
+}
+
+Status GtkWindowSystem::set_size(const std::string& label, int width, int height) {
+  return apply(label, [&](AppWindow& w) {
+    w.width = width;
+    w.height = height;
+    // A window that is not resizable keeps its default size, so both are set.
+    gtk_window_set_default_size(w.window, width, height);
+    gtk_window_resize(w.window, width, height);
+  });
+}
+
+Status GtkWindowSystem::move_physical(const std::string& label, int x, int y) {
+  return apply(label, [&](AppWindow& w) { gtk_window_move(w.window, to_logical(x, w), to_logical(y, w)); });
+}
+
+Status GtkWindowSystem::resize_physical(const std::string& label, int width, int height) {
+  AppWindow* w = find(label);
+  if (!w) return no_window(label);
+  return set_size(label, to_logical(width, *w), to_logical(height, *w));
+}
+
+Status GtkWindowSystem::center(const std::string& label) {
+  AppWindow* w = find(label);
+  if (!w) return no_window(label);
+  GdkMonitor* monitor = monitor_of(*w);
+  if (!monitor) return Status::fail("no monitor to centre on");
+  // GTK_WIN_POS_CENTER acts only at the first map; later the position is worked out here.
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  const auto [extra_w, extra_h] = frame_extra(*w);
+  const int outer_w = w->width + extra_w, outer_h = w->height + extra_h;
+  gtk_window_move(w->window, area.x + (area.width - outer_w) / 2, area.y + (area.height - outer_h) / 2);
+  return Status::ok();
+}
+
+Result<std::optional<Monitor>> GtkWindowSystem::primary_monitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return Result<std::optional<Monitor>>::fail("no display");
+  GdkMonitor* monitor = primary_or_first(display);
+  return Result<std::optional<Monitor>>::ok(monitor ? std::optional(describe(monitor)) : std::nullopt);
+}
+
+Result<std::vector<Monitor>> GtkWindowSystem::monitors() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return Result<std::vector<Monitor>>::fail("no display");
+  std::vector<Monitor> all;
+  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i)
+    all.push_back(describe(gdk_display_get_monitor(display, i)));
+  return Result<std::vector<Monitor>>::ok(std::move(all));
+}
+
+std::optional<Monitor> GtkWindowSystem::current_monitor(const std::string& label) {
+  AppWindow* w = find(label);
+  if (!w || !gtk_widget_get_window(GTK_WIDGET(w->window))) return std::nullopt;
+  GdkMonitor* monitor = gdk_display_get_monitor_at_window(gtk_widget_get_display(GTK_WIDGET(w->window)),
+                                                          gtk_widget_get_window(GTK_WIDGET(w->window)));
+  if (!monitor) return std::nullopt;
+  return describe(monitor);
+}
+
+Status GtkWindowSystem::emit(const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) {
+  AppWindow* w = find(label);
+  if (!w) return no_window(label);
+  emit_event(*w, event, payload);
+  return Status::ok();
+}
+
+}  // namespace tavlo::gtk

@@ -1,0 +1,69 @@
+#include "platform/gtk/shell_app.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+
+#include "app/commands.hpp"
+#include "app/config.hpp"
+#include "platform/gtk/downloads.hpp"
+#include "platform/gtk/gtk_window_system.hpp"
+#include "platform/gtk/web_engine.hpp"
+#include "platform/gtk/window_icon.hpp"
+
+namespace tavlo::gtk {
+namespace {
+
+using config::kConfig;
+
+// The normal quit path: windows destroyed, so WebKit writes out local storage.
+gboolean on_quit_signal(gpointer data) {
+  static_cast<GtkWindowSystem*>(data)->close_all();
+  return G_SOURCE_CONTINUE;
+}
+
+WindowSpec main_window_spec() {
+  const auto& w = kConfig.main_window;
+  return {.label = std::string(w.label), .page = std::string(w.page), .title = std::string(w.title),
+          .decorated = w.decorated, .width = w.size.width, .height = w.size.height, .position = std::nullopt};
+}
+
+}  // namespace
+
+Status run_shell() {
+  const std::string app_id(kConfig.identity.application_id);
+  // Under Wayland GTK cannot place or pin windows; XWayland can.
+  gdk_set_allowed_backends("x11,*");
+  g_set_prgname(app_id.c_str());
+  g_set_application_name(std::string(kConfig.identity.product).c_str());
+  if (!gtk_init_check(nullptr, nullptr))
+    return Status::fail("cannot open a display: Tavlo needs a graphical desktop (is DISPLAY set?)");
+  // WM_CLASS is (prgname, program class); both name the desktop entry.
+  gdk_set_program_class(app_id.c_str());
+
+  WebKitWebContext* context = create_web_context();
+  handle_downloads(context);
+  install_window_icon();
+
+  Status outcome = Status::ok();
+  {
+    GtkWindowSystem windows(context);
+    CommandHandler commands(windows);
+    windows.attach_commands(commands);
+    const auto& main = kConfig.main_window;
+    outcome = windows.create_main(main_window_spec(), main.min_size.width, main.min_size.height);
+    if (outcome) {
+      windows.set_resizable(std::string(main.label), main.resizable);
+      const guint term = g_unix_signal_add(SIGTERM, on_quit_signal, &windows);
+      const guint interrupt = g_unix_signal_add(SIGINT, on_quit_signal, &windows);
+      gtk_main();
+      g_source_remove(term);
+      g_source_remove(interrupt);
+    }
+  }
+  g_object_unref(context);
+  return outcome;
+}
+
+}  // namespace tavlo::gtk

@@ -1,0 +1,48 @@
+#include "platform/gtk/web_engine.hpp"
+
+#include <string>
+
+#include "app/config.hpp"
+#include "platform/gtk/scheme_handler.hpp"
+
+namespace tavlo::gtk {
+namespace {
+
+std::string under(const char* base) {
+  gchar* path = g_build_filename(base, std::string(config::kConfig.data_folder).c_str(), nullptr);
+  std::string result = path;
+  g_free(path);
+  return result;
+}
+
+}  // namespace
+
+WebKitWebContext* create_web_context() {
+  const std::string data = under(g_get_user_data_dir());
+  const std::string cache = under(g_get_user_cache_dir());
+  WebKitWebsiteDataManager* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+      WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
+      nullptr));
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+
+  // Without it navigator.languages is ["C"] and the pages' zh-CN voice and date choices go astray.
+  const gchar* languages[] = {"zh-CN", nullptr};
+  webkit_web_context_set_preferred_languages(context, languages);
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  register_app_scheme(context);
+  return context;
+}
+
+WebKitSettings* create_view_settings() {
+  return webkit_settings_new_with_settings("enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
+                                           FALSE, "javascript-can-open-windows-automatically", FALSE,
+                                           "enable-write-console-messages-to-stdout", FALSE, nullptr);
+}
+
+WebKitWebsitePolicies* create_website_policies() {
+  return webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+}
+
+}  // namespace tavlo::gtk
