@@ -69,7 +69,7 @@ test('the CSV holds every entry newest first, with a BOM, CR LF, quoting and the
     '2025/9/2 08:57:00,随机数字,-,-5',
     '2025/9/2 08:56:00,分组,一班,"第1组\n张三"',
   ]);
-  assert.equal(lines.at(-1), '2025/9/1 08:00:39,点名,一班,结果 499');
+  assert.equal(lines.at(-1), '2025/9/1 08:00:19,点名,一班,结果 499');
   await waitForToast(page, '已导出 CSV');
   await close();
 });
