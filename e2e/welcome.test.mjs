@@ -1,0 +1,101 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+import { classOf, fixture, waitForToast } from './rosters-helpers.mjs';
+
+let server, browser;
+before(async () => { server = await startServer(); browser = await launchBrowser(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+const COMMON_TOOLS = [['group', '随机分组'], ['grouppick', '小组抽签'], ['seq', '随机顺序'],
+  ['timer', '课堂倒计时'], ['number', '随机数字'], ['dice', '骰子']];
+
+const lobby = (extra) => ({ selected: 'welcome', userClearedRoster: true, ...extra });
+
+const cardsOf = (page, action) => page.locator(`[data-action="${action}"]`).evaluateAll((cards) => cards.map((card) => ({
+  title: card.querySelector('.welcome-card-title').textContent,
+  meta: card.querySelector('.welcome-card-meta').textContent,
+  dot: card.querySelector('.welcome-dot')?.className.replace('welcome-dot', '').trim(),
+  bar: card.querySelector('.welcome-bar-fill')?.style.width,
+})));
+
+test('with classes: one card per class in catalogue order, with category, progress and status dot', async () => {
+  const state = lobby({
+    rosterName: '',
+    classes: [
+      classOf('Z1', '<img src=x>社团', ['a', 'b'], '兴趣社团'),
+      classOf('C101', '初一 1 班', ['a', 'b', 'c']),
+      classOf('K2', '二班', ['a', 'b', 'c', 'd'], '兴趣社团'),
+    ],
+    activeClassId: 'Z1',
+    drawnByClass: { C101: [1, 2, 3], K2: [4] },
+  });
+  const { page, errors, close } = await openPage(browser, server, { state });
+  assert.equal(await page.locator('#tbTitle').textContent(), '选班大厅');
+  assert.equal(await page.locator('#tbSub').textContent(), '本地名单 · 3 个班级');
+  assert.deepEqual(await cardsOf(page, 'welcome-open-class'), [
+    { title: '<img src=x>社团', meta: '兴趣社团 · 已点 0 / 2 人', dot: '', bar: '0%' },
+    { title: '初一 1 班', meta: '其他班级 · 已点 3 / 3 人', dot: 'full', bar: '100%' },
+    { title: '二班', meta: '兴趣社团 · 已点 1 / 4 人', dot: 'mid', bar: '25%' },
+  ]);
+  assert.equal(await page.locator('#pageRoot img').count(), 0);
+  assert.equal(await page.getByRole('button', { name: '载入演示名单' }).count(), 0, 'no start panel');
+
+  await page.locator('[data-action="welcome-open-class"]', { hasText: '二班' }).click();
+  const s = await storedState(page);
+  assert.equal(s.activeClassId, 'K2');
+  assert.equal(s.selected, 'cls:K2');
+  assert.equal(await page.locator('#tbTitle').textContent(), '二班');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('the subtitle names the roster when it has a name', async () => {
+  const state = lobby({ rosterName: '本校 <名单>', classes: [classOf('A', '一班', ['a'])], activeClassId: 'A' });
+  const { page, close } = await openPage(browser, server, { state });
+  assert.equal(await page.locator('#tbSub').textContent(), '本校 <名单> · 1 个班级');
+  await close();
+});
+
+test('with no classes: the start panel with its three ways in, and still the six tool cards', async () => {
+  const { page, errors, close } = await openPage(browser, server, { state: lobby({ classes: [] }) });
+  assert.equal(await page.locator('#tbSub').textContent(), '尚未导入班级名单');
+  assert.equal(await page.locator('.welcome-start-title').textContent(), '还没有班级名单');
+  assert.equal(await page.locator('.welcome-start-hint').textContent(), '拖入 .tavloroster 文件，或直接新建一个班级即可开始点名');
+  assert.deepEqual(await page.locator('.welcome-start-keys button').allTextContents(), ['导入名单', '新建班级', '载入演示名单']);
+  assert.deepEqual(
+    (await cardsOf(page, 'welcome-open-tool')).map((c) => [c.title, c.meta]),
+    COMMON_TOOLS.map(([, name]) => [name, '点击立即使用']));
+
+  const [chooser] = await Promise.all([
+    page.waitForEvent('filechooser'),
+    page.locator('.welcome-start-keys').getByRole('button', { name: '导入名单' }).click(),
+  ]);
+  await chooser.setFiles(fixture('roster-two-classes.tavloroster'));
+  await waitForToast(page, '已导入「测试名单 <i>x</i>」（2 个班）');
+  assert.equal((await storedState(page)).selected, 'cls:7A');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('the demonstration roster goes through the parser and opens class C101', async () => {
+  const { page, close } = await openPage(browser, server, { state: lobby({ classes: [] }) });
+  await page.getByRole('button', { name: '载入演示名单' }).click();
+  await waitForToast(page, '已导入「虚构演示名单」（2 个班）');
+  const s = await storedState(page);
+  assert.deepEqual(s.classes.map((c) => [c.id, c.students.length, c.group]), [['C101', 20, '初一年级'], ['C102', 16, '初一年级']]);
+  assert.equal(s.selected, 'cls:C101');
+  assert.equal(s.userClearedRoster, false);
+  await close();
+});
+
+test('each tool card opens its tool page', async () => {
+  const { page, close } = await openPage(browser, server, { state: lobby({ classes: [] }) });
+  for (const [id, name] of [COMMON_TOOLS[0], COMMON_TOOLS[5]]) {
+    await page.locator('[data-action="side-nav"][data-route="welcome"]').click();
+    await page.locator('[data-action="welcome-open-tool"]', { hasText: name }).click();
+    assert.equal((await storedState(page)).selected, `tool:${id}`);
+    assert.equal(await page.locator('.side-item.active').getAttribute('data-route'), `tool:${id}`);
+  }
+  await close();
+});
