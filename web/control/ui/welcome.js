@@ -71,20 +71,26 @@ export function renderWelcome() {
     <div class="welcome-grid">${TOOLS.slice(0, COMMON_TOOLS).map(toolCard)}</div>`);
 }
 
+// Not the frame's navigate(): a card leaves the tools' grouping and order results alone.
+function showRoute(route) {
+  state.selected = route;
+  save();
+  renderAll();
+  const area = $('pageArea');
+  if (area) area.scrollTop = 0;
+}
+
 function openClass(_event, card) {
   const id = card.dataset.classId;
   if (!state.classes.some((c) => c.id === id)) return;
   state.activeClassId = id;
-  state.selected = 'cls:' + id;
+  // The result shown goes, even when the card is the active class's own.
   session.lastPickBatch = [];
-  save();
-  renderAll();
+  showRoute('cls:' + id);
 }
 
 function openTool(_event, card) {
-  state.selected = 'tool:' + card.dataset.toolId;
-  save();
-  renderAll();
+  showRoute('tool:' + card.dataset.toolId);
 }
 
 defineActions('click', {
