@@ -1,0 +1,103 @@
+// Scheme, accent and scale on the root element; the theme button and the system scheme.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+
+let server, browser;
+before(async () => { server = await startServer(); browser = await launchBrowser(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+const look = (page) => page.evaluate(() => {
+  const root = document.documentElement;
+  const css = getComputedStyle(root);
+  return {
+    theme: root.dataset.theme,
+    accent: css.getPropertyValue('--accent').trim(),
+    soft: css.getPropertyValue('--accent-soft').trim(),
+    icon: document.querySelector('#themeBtn svg circle') ? 'sun' : document.querySelector('#themeBtn svg') ? 'moon' : 'none',
+  };
+});
+
+test('the system scheme is followed live while appearance is "system", and ignored after a choice', async () => {
+  const { page, close } = await openPage(browser, server, { colorScheme: 'dark', state: { appearance: 'system' } });
+  assert.equal((await look(page)).theme, 'dark');
+  await page.emulateMedia({ colorScheme: 'light' });
+  await page.waitForFunction(() => document.documentElement.dataset.theme === 'light');
+  assert.equal((await look(page)).accent, '#007AFF', 'the accent follows the theme');
+  await close();
+
+  const fixed = await openPage(browser, server, { colorScheme: 'light', state: { appearance: 'light' } });
+  await fixed.page.emulateMedia({ colorScheme: 'dark' });
+  await fixed.page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 50))));
+  assert.equal((await look(fixed.page)).theme, 'light');
+  await fixed.close();
+});
+
+test('the theme button replaces "system" by the opposite of what shows, with sun and moon', async () => {
+  const { page, errors, close } = await openPage(browser, server, { colorScheme: 'dark' });
+  assert.deepEqual(await look(page), { theme: 'dark', accent: '#0A84FF', soft: 'rgba(0,122,255,0.12)', icon: 'sun' });
+  await page.click('#themeBtn');
+  assert.equal((await storedState(page)).appearance, 'light');
+  assert.deepEqual(await look(page), { theme: 'light', accent: '#007AFF', soft: 'rgba(0,122,255,0.12)', icon: 'moon' });
+  await page.click('#themeBtn');
+  assert.equal((await storedState(page)).appearance, 'dark');
+  assert.equal((await look(page)).theme, 'dark');
+  await page.emulateMedia({ colorScheme: 'light' });
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 50))));
+  assert.equal((await look(page)).theme, 'dark', 'an explicit choice no longer follows the system');
+  assert.equal(await page.getAttribute('#themeBtn', 'aria-label'), '切换深浅色');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('accents come from the table in both themes; an unknown key is blue', async () => {
+  const cases = [
+    { accentColor: 'amber', light: '#E08200', dark: '#FF9F0A', soft: 'rgba(255,159,10,0.14)' },
+    { accentColor: 'slate', light: '#5E6573', dark: '#8E96A4', soft: 'rgba(110,118,132,0.15)' },
+    { accentColor: 'pink', light: '#007AFF', dark: '#0A84FF', soft: 'rgba(0,122,255,0.12)' },
+    { accentColor: 'toString', light: '#007AFF', dark: '#0A84FF', soft: 'rgba(0,122,255,0.12)' },
+  ];
+  for (const { accentColor, light, dark, soft } of cases) {
+    for (const appearance of ['light', 'dark']) {
+      const { page, errors, close } = await openPage(browser, server, { state: { accentColor, appearance } });
+      const seen = await look(page);
+      assert.deepEqual([seen.accent, seen.soft], [appearance === 'dark' ? dark : light, soft], `${accentColor} ${appearance}`);
+      assert.deepEqual(errors, []);
+      await close();
+    }
+  }
+});
+
+test('the emerald primary key keeps its blue gradient stops and glow around the accent', async () => {
+  const { page, close } = await openPage(browser, server, { state: { accentColor: 'emerald', appearance: 'light' } });
+  const key = await page.$eval('.key-play', (el) => {
+    const css = getComputedStyle(el);
+    return { image: css.backgroundImage, shadow: css.boxShadow };
+  });
+  assert.match(key.image, /rgb\(0, 119, 237\).*rgb\(36, 161, 72\) 55%.*rgb\(0, 91, 181\)/);
+  assert.match(key.shadow, /rgba\(0, 122, 255, 0\.34\)/);
+  await close();
+});
+
+test('the result scale is set from stageScale, 1 when missing', async () => {
+  for (const [stageScale, expected] of [[1.5, '1.5'], [undefined, '1']]) {
+    const state = stageScale === undefined ? {} : { stageScale };
+    const { page, close } = await openPage(browser, server, { state });
+    assert.equal(await page.evaluate(() => document.documentElement.style.getPropertyValue('--stage-scale')), expected);
+    await close();
+  }
+});
+
+test('dark tokens override the light set, deck tokens included', async () => {
+  const { page, close } = await openPage(browser, server, { state: { appearance: 'dark' } });
+  const tokens = await page.evaluate(() => {
+    const probe = document.body.appendChild(document.createElement('i'));
+    return ['--bg', '--side', '--surface-3', '--ink', '--danger', '--deck-top', '--screw', '--key-border'].map((name) => {
+      probe.style.color = `var(${name})`;
+      return getComputedStyle(probe).color;
+    });
+  });
+  assert.deepEqual(tokens, ['rgb(0, 0, 0)', 'rgb(17, 18, 22)', 'rgb(46, 49, 58)', 'rgb(245, 246, 250)', 'rgb(255, 69, 58)',
+    'rgb(35, 37, 44)', 'rgb(62, 65, 76)', 'rgba(255, 255, 255, 0.12)']);
+  await close();
+});
