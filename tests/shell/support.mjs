@@ -1,0 +1,205 @@
+// Shell test support: a private X display with a window manager, the real Tavlo binary in a
+// throw-away home, and the X tools that look at its windows from outside.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const tavloBin = resolve(repoRoot, process.env.TAVLO_BIN ?? 'build/tavlo');
+
+export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+/** Polls until `probe` returns a truthy value; throws with `what` after `timeoutMs`. */
+export async function waitFor(what, probe, { timeoutMs = 15000, everyMs = 100 } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let lastError;
+  while (Date.now() < deadline) {
+    try {
+      const value = await probe();
+      if (value) return value;
+    } catch (err) {
+      lastError = err;
+    }
+    await sleep(everyMs);
+  }
+  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+}
+
+function exited(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(child.exitCode);
+  return new Promise((ok) => child.once('exit', (code) => ok(code)));
+}
+
+async function stopProcess(child, { signal = 'SIGTERM', graceMs = 5000 } = {}) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return child?.exitCode ?? null;
+  child.kill(signal);
+  const code = await Promise.race([exited(child), sleep(graceMs).then(() => 'timeout')]);
+  if (code !== 'timeout') return code;
+  child.kill('SIGKILL');
+  return exited(child);
+}
+
+/** Runs an X tool against the display and returns its standard output. */
+export async function x(display, tool, args) {
+  const { stdout } = await run(tool, args, { env: { ...process.env, DISPLAY: display.name }, maxBuffer: 64 << 20 });
+  return stdout;
+}
+
+async function startWindowManager(display) {
+  display.wm = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: display.name }, stdio: 'ignore' });
+  await waitFor('openbox', async () => /_NET_SUPPORTING_WM_CHECK\(WINDOW\)/.test(
+    await x(display, 'xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'])));
+}
+
+function readDisplayNumber(server, what) {
+  return new Promise((ok, fail) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const match = text.match(/^(\d+)\n/);
+      if (match) ok(`:${match[1]}`);
+    });
+    server.once('exit', (code) => fail(new Error(`${what} exited (${code}) before naming its display`)));
+  });
+}
+
+/** Xvfb on a free display (-displayfd) with openbox; one monitor of the given size. */
+export async function startDisplay({ width = 1920, height = 1080 } = {}) {
+  const server = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  const display = { server, name: await readDisplayNumber(server, 'Xvfb'), width, height };
+  await startWindowManager(display);
+  return display;
+}
+
+/**
+ * Xorg with the dummy video driver and two monitors side by side, named to GDK through
+ * RandR monitors: `monitors` is a list of { width, height, x, y }, the first one primary.
+ */
+export async function startDualDisplay(monitors = [{ width: 1920, height: 1080, x: 0, y: 0 }, { width: 1920, height: 1080, x: 1920, y: 0 }]) {
+  const dir = mkdtempSync(join(tmpdir(), 'tavlo-xorg-'));
+  const width = Math.max(...monitors.map((m) => m.x + m.width));
+  const height = Math.max(...monitors.map((m) => m.y + m.height));
+  const config = join(dir, 'xorg.conf');
+  writeFileSync(config, `Section "Device"\n  Identifier "dummy"\n  Driver "dummy"\n  VideoRam 256000\nEndSection\n`
+    + `Section "Monitor"\n  Identifier "monitor"\n  HorizSync 5.0-1000.0\n  VertRefresh 5.0-200.0\nEndSection\n`
+    + `Section "Screen"\n  Identifier "screen"\n  Device "dummy"\n  Monitor "monitor"\n  DefaultDepth 24\n`
+    + `  SubSection "Display"\n    Depth 24\n    Virtual ${width} ${height}\n  EndSubSection\nEndSection\n`);
+  const server = spawn('Xorg', ['-displayfd', '1', '-config', config, '-noreset', '-nolisten', 'tcp',
+    '-logfile', join(dir, 'xorg.log'), '-configdir', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const display = { server, name: await readDisplayNumber(server, 'Xorg'), width, height, dir };
+  const outputs = (await x(display, 'xrandr', ['--listmonitors'])).match(/\s(\S+)$/m)?.[1] ?? 'none';
+  await x(display, 'xrandr', ['--delmonitor', outputs]).catch(() => {});
+  for (const [i, m] of monitors.entries()) {
+    await x(display, 'xrandr', ['--setmonitor', `tavlo-${i}`, `${m.width}/${m.width}x${m.height}/${m.height}+${m.x}+${m.y}`,
+      i === 0 ? outputs : 'none']);
+  }
+  await startWindowManager(display);
+  return display;
+}
+
+export async function stopDisplay(display) {
+  if (!display) return;
+  await stopProcess(display.wm);
+  await stopProcess(display.server);
+  if (display.dir) rmSync(display.dir, { recursive: true, force: true });
+}
+
+/** A fresh home with its own XDG folders; pass it to startTavlo again to see the same data. */
+export function freshHome() {
+  const home = mkdtempSync(join(tmpdir(), 'tavlo-home-'));
+  for (const sub of ['data', 'cache', 'config', 'runtime', 'Downloads']) mkdirSync(join(home, sub), { recursive: true, mode: 0o700 });
+  return home;
+}
+
+/** Starts build/tavlo (or $TAVLO_BIN) on the display. */
+export function startTavlo(display, home = freshHome()) {
+  const env = {
+    ...process.env, DISPLAY: display.name, HOME: home, XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config'), XDG_RUNTIME_DIR: join(home, 'runtime'),
+    GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1',
+  };
+  delete env.WAYLAND_DISPLAY;
+  const child = spawn(tavloBin, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  return {
+    child, home,
+    get stderr() { return stderr; },
+    exited: () => exited(child),
+    /** Ends it the way a desktop does (SIGTERM) and returns its exit code. */
+    stop: () => stopProcess(child, { graceMs: 10000 }),
+  };
+}
+
+/** The id of the visible top-level window whose title is exactly `title`. */
+export async function findWindow(display, title, { timeoutMs = 20000 } = {}) {
+  const pattern = `^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
+  return waitFor(`a window titled "${title}"`, async () => {
+    const ids = (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', pattern]).catch(() => ''))
+      .split('\n').filter(Boolean);
+    return ids[0];
+  }, { timeoutMs });
+}
+
+/** Position (absolute, of the inner area) and inner size, as xwininfo reports them. */
+export async function windowGeometry(display, id) {
+  const info = await x(display, 'xwininfo', ['-id', id]);
+  const num = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+  return { x: num('Absolute upper-left X'), y: num('Absolute upper-left Y'), width: num('Width'), height: num('Height') };
+}
+
+/** Left, right, top, bottom frame sizes from the window manager (0s without a frame). */
+export async function frameExtents(display, id) {
+  const text = await x(display, 'xprop', ['-id', id, '_NET_FRAME_EXTENTS']);
+  const m = text.match(/=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/);
+  return m ? { left: +m[1], right: +m[2], top: +m[3], bottom: +m[4] } : { left: 0, right: 0, top: 0, bottom: 0 };
+}
+
+export async function xprop(display, id, property) {
+  return x(display, 'xprop', ['-id', id, property]);
+}
+
+/** Gives the window the keyboard focus and sends a key chord (GTK ignores `key --window`). */
+export async function sendKeys(display, id, chord) {
+  await x(display, 'xdotool', ['windowactivate', '--sync', id]);
+  await x(display, 'xdotool', ['key', chord]);
+}
+
+/** Number of distinct colours in a screenshot of the window: 1 means blank. */
+export async function screenshotColours(display, id, file = join(tmpdir(), `tavlo-shot-${process.pid}-${id}.png`)) {
+  await x(display, 'import', ['-window', id, file]);
+  try {
+    return Number((await run('convert', [file, '-format', '%k', 'info:'])).stdout.trim());
+  } finally {
+    rmSync(file, { force: true });
+  }
+}
+
+function findFiles(dir, suffix) {
+  let found = [];
+  for (const name of readdirSync(dir)) {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) found = found.concat(findFiles(path, suffix));
+    else if (name.endsWith(suffix)) found.push(path);
+  }
+  return found;
+}
+
+/**
+ * The value WebKit stored under `key` in the origin's local storage (read after Tavlo has
+ * stopped), or null. WebKit keeps the values as UTF-16 blobs in an SQLite file under the data folder.
+ */
+export async function readLocalStorage(home, key) {
+  const files = findFiles(join(home, 'data', 'tavlo'), '.localstorage').filter((f) => f.includes('tavlo.localhost'));
+  for (const file of files) {
+    const sql = `SELECT hex(value) FROM ItemTable WHERE key = '${key.replace(/'/g, "''")}'`;
+    const hex = (await run('sqlite3', [file, sql])).stdout.trim();
+    if (hex) return Buffer.from(hex, 'hex').toString('utf16le');
+  }
+  return null;
+}
