@@ -22,14 +22,15 @@ export function miniResultParts(batch, primaryMode) {
   }
   const shown = batch.slice(0, 2).map((s) => `${fmtNo(s.no)} ${s.name}`).join(' · ');
   const more = batch.length - 2;
-  return { kind: 'several', texts: [more > 0 ? `${shown} +${more}` : shown] };
+  // The count of the rest stands apart so a long pair of names cannot clip it away.
+  return { kind: 'several', texts: [shown, more > 0 ? ` +${more}` : ''] };
 }
 
 export function miniResultMarkup(batch, primaryMode) {
   const { kind, texts: [a, b] } = miniResultParts(batch, primaryMode);
   if (kind === 'number') return html`<span class="mini-no" data-slot>${a}</span><span class="mini-name" data-slot>${b}</span>`;
   if (kind === 'name') return html`<span class="mini-name" data-slot>${a}</span><span class="mini-no small" data-slot>${b}</span>`;
-  return html`<span class="mini-name multi" data-slot>${a}</span>`;
+  return html`<span class="mini-name multi" data-slot>${a}</span><span class="mini-more" data-slot>${b}</span>`;
 }
 
 const idle = (first, second) => html`<span class="mini-idle"><b>${first}</b><span>${second}</span></span>`;
