@@ -174,3 +174,18 @@ test('the editor\'s delete button closes it and deletes after the confirmation; 
   assert.deepEqual(s.classes, [], 'the demonstration roster does not come back');
   await close();
 });
+
+test('saving unchanged keeps every student, even names with line breaks, quotes, emoji or a leading =', async () => {
+  const names = ['甲\n乙', '="x",y', '🎉 小明', '@李四', '12张三', ...Array.from({ length: 15 }, (_, i) => `学生${i}`)];
+  const state = twoClassState({ classes: [classOf('C101', '初一 1 班', names)], activeClassId: 'C101', selected: 'cls:C101' });
+  const { page, close } = await openPage(browser, server, { state });
+  await classMenu(page, 'C101', 'edit');
+  const lines = (await page.locator('#modalTa').inputValue()).split('\n');
+  assert.deepEqual(lines.slice(0, 5), ['01 甲 乙', '02 ="x",y', '03 🎉 小明', '04 @李四', '05 12张三']);
+  await page.locator('#modalSave').click();
+  await waitForToast(page, '已更新「初一 1 班」（20 人）');
+  const saved = (await storedState(page)).classes[0].students;
+  assert.deepEqual(saved.map((s) => s.no), Array.from({ length: 20 }, (_, i) => i + 1));
+  assert.deepEqual(saved.slice(0, 5).map((s) => s.name), ['甲 乙', '="x",y', '🎉 小明', '@李四', '12张三']);
+  await close();
+});

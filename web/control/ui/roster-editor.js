@@ -15,6 +15,11 @@ let creating = false;
 
 const isClassRoute = (route) => typeof route === 'string' && route.startsWith('cls:');
 
+// One line per student: a line break inside a name (possible in a roster file) would split the
+// student in two on the next save, so it is shown, and then saved, as a space.
+const oneLineNames = (students) =>
+  students.map((s) => ({ ...s, name: s.name.replace(/\r\n|[\r\n]/g, ' ') }));
+
 export function deleteClassById(cid) {
   const index = state.classes.findIndex((c) => c.id === cid);
   if (index < 0) return;
@@ -87,7 +92,7 @@ export function openRosterEditor(cls) {
     heading: `编辑班级与分类 · ${cls.title}`,
     title: cls.title,
     group: cls.group ?? '',
-    lines: studentLines(cls.students, state.padZero),
+    lines: studentLines(oneLineNames(cls.students), state.padZero),
     saveLabel: '保存修改',
     canDelete: true,
   });
