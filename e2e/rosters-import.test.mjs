@@ -154,3 +154,22 @@ test('in mini mode the mask never shows, but a drop still imports', async () => 
   await waitForToast(page, importedToast);
   await close();
 });
+
+test('a 5 MB roster of 100 classes × 60 students imports whole and the page keeps working', async () => {
+  const note = 'x'.repeat(860);
+  const classes = Array.from({ length: 100 }, (_, c) => ({
+    id: `K${c}`, title: `第 ${c} 班`,
+    students: Array.from({ length: 60 }, (_, s) => ({ no: 230100 + s + 1, name: `学生${c}-${s}`, note })),
+  }));
+  const buffer = Buffer.from(JSON.stringify({ name: '大名单', classes }));
+  assert.ok(buffer.length > 5 * 1024 * 1024);
+  const { page, errors, close } = await openPage(browser, server, { state: twoClassState() });
+  await page.setInputFiles('#fileIn', { name: 'big.tavloroster', mimeType: 'application/json', buffer });
+  await waitForToast(page, '已导入「大名单」（100 个班）');
+  const s = await storedState(page);
+  assert.equal(s.classes.length, 100);
+  assert.deepEqual(s.classes[99].students.at(-1), { no: 60, name: '学生99-59' });
+  assert.equal(await page.locator('.side-item[data-class-id]').count(), 100);
+  assert.deepEqual(errors, []);
+  await close();
+});
