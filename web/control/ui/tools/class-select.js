@@ -1,0 +1,31 @@
+// The class drop-down of the roster-based tools. Another class leaves no result of the
+// previous one behind: its grouping, its order and the roll-call batch go.
+import { html } from '../html.js';
+import { state, save } from '../store.js';
+import { session } from '../session.js';
+import { getCls } from '../roll-call.js';
+import { defineActions } from '../actions.js';
+
+let redrawPage = () => {};
+
+export function clsSelectHTML() {
+  const current = getCls();
+  return html`<select class="cls-sel" data-action="cls-select" aria-label="班级">${state.classes.map((c) =>
+    html`<option value="${c.id}" ${current && c.id === current.id ? 'selected' : ''}>${c.title}（${c.students.length} 人）</option>`)}</select>`;
+}
+
+/** `fn` redraws the calling page after a class change. */
+export function bindClsSel(fn) {
+  redrawPage = fn;
+}
+
+defineActions('change', {
+  'cls-select': (event, el) => {
+    state.activeClassId = el.value;
+    session.lastGroup = null;
+    session.lastSeq = null;
+    session.lastPickBatch = [];
+    save();
+    redrawPage();
+  },
+});

@@ -1,0 +1,69 @@
+// Random grouping of the active class.
+import { html } from '../html.js';
+import { state } from '../store.js';
+import { session } from '../session.js';
+import { getCls } from '../roll-call.js';
+import { defineActions } from '../actions.js';
+import { toast } from '../toast.js';
+import { copyText } from '../../platform/clipboard.js';
+import {
+  dealGroups, groupingLogText, groupingCopyText, groupHeading, memberText, groupMode, groupVal,
+  GROUP_VAL_MIN, GROUP_VAL_MAX,
+} from '../../core/tools/grouping.js';
+import { renderTool } from './index.js';
+import { clsSelectHTML, bindClsSel } from './class-select.js';
+import { settle, update, stepped } from './cycle.js';
+import {
+  toolPage, resultStage, hint, keyPlay, keySec, optRow, stepper, segmented, toggle,
+} from './page-parts.js';
+
+const MODES = [{ value: 'groups', label: '按组数' }, { value: 'size', label: '按人数' }];
+
+const groupCards = (groups) => html`<div class="group-grid">${groups.map((group, i) => html`
+  <div class="group-card">
+    <div class="group-head">${groupHeading(i, group)}</div>
+    <div class="group-members">${group.map((s) => memberText(s, state.groupShowNo, state.padZero)).join('、')}</div>
+  </div>`)}</div>`;
+
+export function renderGroupPage() {
+  bindClsSel(() => renderTool('group'));
+  const groups = session.lastGroup ?? [];
+  const mode = groupMode(state.groupMode);
+  return toolPage({
+    stage: resultStage(groups.length ? groupCards(groups) : hint('洗牌后轮流发牌，各组人数最多差 1 人'),
+      { extraClass: groups.length ? 'stage-fill' : '' }),
+    keys: [
+      keyPlay('group-make', '随机分组', !getCls()),
+      keySec('group-copy', '复制分组', { disabled: !groups.length }),
+    ],
+    options: [
+      optRow('班级', clsSelectHTML()),
+      optRow('方式', segmented('group-mode', MODES, mode)),
+      optRow(mode === 'size' ? '每组人数' : '组数', stepper('group-val', String(groupVal(state.groupVal)))),
+      optRow('显示学号', toggle('group-show-no', state.groupShowNo, '显示学号')),
+    ],
+  });
+}
+
+function makeGroups() {
+  const cls = getCls();
+  if (!cls) return;
+  const groups = dealGroups(cls.students, state.groupMode, state.groupVal, Math.random);
+  session.lastGroup = groups;
+  settle('group', '分组', cls.title, groupingLogText(groups));
+}
+
+defineActions('click', {
+  'group-make': makeGroups,
+  'group-copy': () => {
+    const groups = session.lastGroup ?? [];
+    if (!groups.length) return;
+    copyText(groupingCopyText(groups, state.groupShowNo, state.padZero)).catch(() => {});
+    toast('已复制分组');
+  },
+  'group-mode': (event, el) => update('group', (s) => { s.groupMode = groupMode(el.dataset.value); }),
+  'group-val': (event, el) => update('group', (s) => {
+    s.groupVal = stepped(el, groupVal(s.groupVal), GROUP_VAL_MIN, GROUP_VAL_MAX);
+  }),
+  'group-show-no': () => update('group', (s) => { s.groupShowNo = !s.groupShowNo; }),
+});

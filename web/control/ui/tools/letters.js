@@ -1,0 +1,29 @@
+// A random letter, shown in place until the next redraw.
+import { state } from '../store.js';
+import { defineActions } from '../actions.js';
+import { LETTER_RANGES, letterRangeOf, drawLetter } from '../../core/tools/letters.js';
+import { settleInPlace, update } from './cycle.js';
+import { toolPage, resultStage, bigResult, showResult, keyPlay, optRow, pills, toggle } from './page-parts.js';
+
+const RANGE_PILLS = LETTER_RANGES.map((r) => ({ value: r.key, label: r.label }));
+
+export function renderLetterPage() {
+  return toolPage({
+    stage: resultStage(bigResult('--')),
+    keys: [keyPlay('letter-draw', '抽取字母')],
+    options: [
+      optRow('范围', pills('letter-range', RANGE_PILLS, letterRangeOf(state.letterRange).key)),
+      optRow('大写显示', toggle('letter-upper', state.letterUpper === true, '大写显示')),
+    ],
+  });
+}
+
+defineActions('click', {
+  'letter-draw': () => {
+    const letter = drawLetter(state.letterRange, state.letterUpper === true, Math.random);
+    showResult(letter);
+    settleInPlace('随机字母', letter);
+  },
+  'letter-range': (event, el) => update('letter', (s) => { s.letterRange = letterRangeOf(el.dataset.value).key; }),
+  'letter-upper': () => update('letter', (s) => { s.letterUpper = !s.letterUpper; }),
+});

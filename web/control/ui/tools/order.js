@@ -1,0 +1,50 @@
+// A shuffled presentation order of the active class.
+import { html } from '../html.js';
+import { state } from '../store.js';
+import { session } from '../session.js';
+import { getCls, fmtNo, shuffle } from '../roll-call.js';
+import { defineActions } from '../actions.js';
+import { toast } from '../toast.js';
+import { copyText } from '../../platform/clipboard.js';
+import { orderLogText, orderCopyText } from '../../core/tools/order.js';
+import { renderTool } from './index.js';
+import { clsSelectHTML, bindClsSel } from './class-select.js';
+import { settle, update } from './cycle.js';
+import { toolPage, resultStage, hint, keyPlay, keySec, optRow, toggle } from './page-parts.js';
+
+const orderCells = (order) => html`<div class="seq-grid">${order.map((s, i) => html`
+  <div class="seq-cell"><span class="seq-pos">#${i + 1}</span><span class="seq-name">${s.name}</span>${
+  state.seqShowNo ? html`<span class="seq-no">${fmtNo(s.no)}</span>` : ''}</div>`)}</div>`;
+
+export function renderOrderPage() {
+  bindClsSel(() => renderTool('seq'));
+  const order = session.lastSeq ?? [];
+  return toolPage({
+    stage: resultStage(order.length ? orderCells(order) : hint('打乱全班上台展示顺序'),
+      { extraClass: order.length ? 'stage-fill' : '' }),
+    keys: [
+      keyPlay('seq-shuffle', '打乱顺序', !getCls()),
+      keySec('seq-copy', '复制顺序', { disabled: !order.length }),
+    ],
+    options: [
+      optRow('班级', clsSelectHTML()),
+      optRow('显示学号', toggle('seq-show-no', state.seqShowNo, '显示学号')),
+    ],
+  });
+}
+
+defineActions('click', {
+  'seq-shuffle': () => {
+    const cls = getCls();
+    if (!cls) return;
+    session.lastSeq = shuffle(cls.students);
+    settle('seq', '顺序', cls.title, orderLogText(session.lastSeq));
+  },
+  'seq-copy': () => {
+    const order = session.lastSeq ?? [];
+    if (!order.length) return;
+    copyText(orderCopyText(order)).catch(() => {});
+    toast('已复制顺序');
+  },
+  'seq-show-no': () => update('seq', (s) => { s.seqShowNo = !s.seqShowNo; }),
+});
