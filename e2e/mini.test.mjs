@@ -1,0 +1,159 @@
+// The mini capsule: entering and leaving in a plain browser and under a recording shell,
+// its contents, and draws and class changes made from it.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, launchBrowser, openPage, storedState, shellCalls } from './support/harness.mjs';
+
+let server, browser;
+before(async () => { server = await startServer(); browser = await launchBrowser(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+const seat = (no, name) => ({ no, name });
+const FIVE = { id: 'T1', title: '五人班', students: [seat(1, 'ruv'), seat(12, 'ziv'), seat(3, '苏念'), seat(4, '陈屿'), seat(5, 'dod')] };
+const OTHER = { id: 'T2', title: '二班', students: [seat(1, '周明远'), seat(2, '许嘉禾')] };
+const record = (extra) => ({
+  classes: [FIVE, OTHER], activeClassId: 'T1', selected: 'cls:T1', soundOn: false, ...extra,
+});
+
+async function open(state, options = {}) {
+  const opened = await openPage(browser, server, { state, ...options });
+  // Math.random() = 0 draws in roster order.
+  await opened.context.addInitScript('Math.random = () => 0;');
+  await opened.page.reload();
+  await opened.page.clock.install({ time: new Date('2025-03-03T08:00:00') });
+  await opened.page.clock.pauseAt(new Date('2025-03-03T08:00:01'));
+  return opened;
+}
+
+const bodyClasses = (page) => page.evaluate(() => [...document.body.classList].filter((c) => c.startsWith('mini')).sort());
+const resultText = (page) => page.locator('#miniRes').innerText();
+
+async function miniState(page) {
+  return {
+    result: (await resultText(page)).replace(/\s+/g, ' ').trim(),
+    pickDisabled: await page.locator('#miniPickBtn').isDisabled(),
+    absentShown: await page.locator('#miniAbsentBtn').isVisible(),
+    dot: await page.locator('#miniDot').getAttribute('class'),
+  };
+}
+
+test('plain browser: Ctrl+Shift+F floats the 348 × 58 capsule; the class becomes the route; expand brings the page back', async () => {
+  const { page, errors, close } = await open(record({ selected: 'tool:dice' }));
+  assert.equal(await page.locator('#miniShell').isVisible(), false);
+  await page.keyboard.press('Control+Shift+F');
+  assert.deepEqual(await bodyClasses(page), ['mini-mode', 'mini-web']);
+  assert.equal(await page.locator('#app').isVisible(), false);
+  const box = await page.locator('#miniShell').boundingBox();
+  assert.deepEqual(box, { x: 1120 - 18 - 348, y: 18, width: 348, height: 58 });
+  assert.equal(await page.locator('#miniShell').evaluate((el) => getComputedStyle(el).zIndex), '99');
+  assert.equal((await storedState(page)).selected, 'cls:T1');
+  assert.deepEqual(await miniState(page),
+    { result: '点击右侧点名 余 5 / 5 人', pickDisabled: false, absentShown: false, dot: 'mini-dot' });
+
+  await page.click('#miniExpandBtn');
+  assert.deepEqual(await bodyClasses(page), []);
+  assert.equal(await page.locator('#miniShell').isVisible(), false);
+  assert.equal(await page.locator('#btnPick').isVisible(), true, 'the roll-call page of the class is shown');
+  // The shortcut toggles both ways.
+  await page.keyboard.press('Control+Shift+F');
+  await page.keyboard.press('Control+Shift+F');
+  assert.deepEqual(await bodyClasses(page), []);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('an empty catalogue shows 无名单 / 展开导入 with nothing to draw', async () => {
+  const { page, close } = await open({ classes: [], userClearedRoster: true, selected: 'welcome' });
+  await page.keyboard.press('Control+Shift+F');
+  assert.deepEqual(await miniState(page),
+    { result: '无名单 展开导入', pickDisabled: true, absentShown: false, dot: 'mini-dot' });
+  assert.equal((await storedState(page)).selected, 'welcome');
+  await close();
+});
+
+test('a draw from the capsule previews in it, then shows the batch; a full round disables drawing', async () => {
+  const { page, errors, close } = await open(record({ pickCount: 5 }));
+  await page.keyboard.press('Control+Shift+F');
+  await page.click('#miniPickBtn');
+  await page.clock.runFor(300);
+  assert.match(await resultText(page), /^\d\d \S+ · \d\d \S+\s*\+3$/, 'a preview of five in the result area');
+  await page.clock.runFor(1000);
+  assert.deepEqual(await miniState(page),
+    { result: '01 ruv · 12 ziv +3', pickDisabled: true, absentShown: false, dot: 'mini-dot full' });
+  assert.equal(await page.locator('#miniClsSel option[value="T1"]').innerText(), '五人班 (5/5)');
+  const saved = await storedState(page);
+  assert.equal(saved.history[0].text, '01 ruv、12 ziv、03 苏念、04 陈屿、05 dod');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('one student reads 01号 without a space, by number or by name; the absent button follows a draw', async () => {
+  for (const [primaryMode, expected] of [['number', '01号 ruv'], ['name', 'ruv 01号']]) {
+    const { page, close } = await open(record({ primaryMode }));
+    await page.keyboard.press('Control+Shift+F');
+    await page.click('#miniPickBtn');
+    await page.clock.runFor(1300);
+    assert.deepEqual(await miniState(page),
+      { result: expected, pickDisabled: false, absentShown: true, dot: 'mini-dot mid' });
+    await page.click('#miniAbsentBtn');
+    await page.clock.runFor(1300);
+    const saved = await storedState(page);
+    assert.deepEqual(saved.drawnByClass.T1, [1]);
+    assert.equal(saved.history.length, 2);
+    await close();
+  }
+});
+
+test('choosing a class empties the result; during a draw the choice is ignored', async () => {
+  const { page, close } = await open(record());
+  await page.keyboard.press('Control+Shift+F');
+  await page.click('#miniPickBtn');
+  await page.clock.runFor(200);
+  await page.selectOption('#miniClsSel', 'T2');
+  assert.equal(await page.locator('#miniClsSel').inputValue(), 'T1');
+  await page.clock.runFor(1100);
+  assert.equal((await miniState(page)).result, '01号 ruv');
+  assert.deepEqual((await storedState(page)).drawnByClass.T1, [1]);
+
+  await page.selectOption('#miniClsSel', 'T2');
+  assert.deepEqual(await miniState(page),
+    { result: '点击右侧点名 余 2 / 2 人', pickDisabled: false, absentShown: false, dot: 'mini-dot' });
+  const saved = await storedState(page);
+  assert.deepEqual([saved.activeClassId, saved.selected], ['T2', 'cls:T2']);
+  await close();
+});
+
+// Notes, at each command, whether the page had already switched its layout.
+const NOTE_LAYOUT = `
+  window.__layoutAtInvoke = [];
+  const invoke = window.tavloShell.invoke.bind(window.tavloShell);
+  window.tavloShell.invoke = (name, args) => {
+    window.__layoutAtInvoke.push([name, document.body.classList.contains('mini-mode'),
+      getComputedStyle(document.getElementById('app')).display === 'none']);
+    return invoke(name, args);
+  };
+`;
+
+test('under the shell the page switches its layout first, then asks the shell; failures are ignored', async () => {
+  for (const shell of [true, { results: { enter_mini_mode: { error: '主窗口不可用' }, exit_mini_mode: { error: '主窗口不可用' } } }]) {
+    const { page, context, errors, close } = await openPage(browser, server, { state: record({ selected: 'history' }), shell });
+    await context.addInitScript(NOTE_LAYOUT);
+    await page.reload();
+    await page.keyboard.press('Control+Shift+F');
+    await page.waitForFunction(() => window.__layoutAtInvoke.length === 1);
+    assert.deepEqual(await bodyClasses(page), ['mini-mode'], 'no browser look under the shell');
+    const box = await page.locator('#miniShell').boundingBox();
+    assert.deepEqual([box.width, box.height], [1120, 780], 'the capsule fills the window');
+    await page.click('#miniExpandBtn');
+    await page.waitForFunction(() => window.__layoutAtInvoke.length === 2);
+    assert.deepEqual(await page.evaluate(() => window.__layoutAtInvoke), [
+      ['enter_mini_mode', true, true],
+      ['exit_mini_mode', false, false],
+    ]);
+    assert.deepEqual((await shellCalls(page)).map((c) => [c.name, c.args]),
+      [['enter_mini_mode', {}], ['exit_mini_mode', {}]]);
+    await page.locator('#btnPick').waitFor();
+    assert.deepEqual(errors, []);
+    await close();
+  }
+});

@@ -1,0 +1,125 @@
+// What a committed draw sets off besides the state: confetti, the tick and chime, reading aloud.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+
+let server, browser;
+before(async () => { server = await startServer(); browser = await launchBrowser(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+const CLASS = {
+  id: 'T1', title: '测试班',
+  students: [{ no: 7, name: 'dod' }, { no: 12, name: 'ziv' }, { no: 1, name: 'ruv' }],
+};
+const record = (extra) => ({ classes: [CLASS], activeClassId: 'T1', selected: 'cls:T1', soundOn: false, ...extra });
+
+async function open(state, script) {
+  const opened = await openPage(browser, server, { state });
+  await opened.context.addInitScript(`Math.random = () => 0;${script}`);
+  await opened.page.reload();
+  await opened.page.clock.install({ time: new Date('2025-03-03T08:00:00') });
+  await opened.page.clock.pauseAt(new Date('2025-03-03T08:00:01'));
+  return opened;
+}
+
+async function drawToEnd(page) {
+  await page.click('#btnPick');
+  await page.clock.runFor(3600); // draw plus the whole confetti burst
+}
+
+// Counts the rectangles drawn between two clears of any canvas.
+const COUNT_PIECES = `
+  window.__frames = [];
+  const P = CanvasRenderingContext2D.prototype;
+  const clear = P.clearRect, fill = P.fillRect;
+  P.clearRect = function (...a) { window.__frames.push(0); return clear.apply(this, a); };
+  P.fillRect = function (...a) { const f = window.__frames; if (f.length) f[f.length - 1]++; return fill.apply(this, a); };
+`;
+
+test('confetti throws 68 pieces at "full", 28 at "light", none at "off", and ends cleared', async () => {
+  for (const [effectLevel, pieces] of [['full', 68], ['light', 28], ['off', 0]]) {
+    const { page, errors, close } = await open(record({ effectLevel }), COUNT_PIECES);
+    await drawToEnd(page);
+    const frames = await page.evaluate(() => window.__frames);
+    assert.equal(Math.max(0, ...frames), pieces, effectLevel);
+    if (pieces) assert.equal(frames.at(-1), 0, 'the last frame leaves the canvas empty');
+    assert.deepEqual(errors, []);
+    await close();
+  }
+});
+
+// Records contexts made and every scheduled value (frequencies above 1, gains below).
+const RECORD_AUDIO = `
+  window.__audio = { contexts: 0, values: [] };
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real { constructor(...a) { super(...a); window.__audio.contexts++; } };
+  const set = AudioParam.prototype.setValueAtTime;
+  AudioParam.prototype.setValueAtTime = function (v, t) { window.__audio.values.push(v); return set.call(this, v, t); };
+`;
+
+test('sound: nothing at all while off; ticks and a C-E-G chime at the volume, floored at 0.01', async () => {
+  const rows = [
+    { extra: { soundOn: false }, contexts: 0, tick: null, chime: null },
+    { extra: { soundOn: true, soundVolume: 1 }, contexts: 1, tick: 0.065, chime: 0.072 },
+    { extra: { soundOn: true, soundVolume: 0 }, contexts: 1, tick: 0.01, chime: 0.01 },
+  ];
+  for (const row of rows) {
+    const { page, errors, close } = await open(record(row.extra), RECORD_AUDIO);
+    await drawToEnd(page);
+    const { contexts, values } = await page.evaluate(() => window.__audio);
+    assert.equal(contexts, row.contexts, JSON.stringify(row.extra));
+    if (row.tick === null) {
+      assert.deepEqual(values, []);
+    } else {
+      const freqs = values.filter((v) => v > 1);
+      const gains = values.filter((v) => v <= 1);
+      const ticks = freqs.filter((f) => f >= 520 && f <= 760);
+      assert.ok(ticks.length >= 3, 'each preview ticks');
+      assert.deepEqual(freqs.slice(-3), [523.25, 659.25, 783.99]);
+      assert.ok(Math.abs(gains[0] - row.tick) < 1e-9, `tick gain ${gains[0]}`);
+      assert.ok(gains.slice(-3).every((g) => Math.abs(g - row.chime) < 1e-9), `chime gains ${gains.slice(-3)}`);
+    }
+    assert.deepEqual(errors, []);
+    await close();
+  }
+});
+
+const FAKE_SPEECH = `
+  window.__spoken = [];
+  Object.defineProperty(window, 'speechSynthesis', { configurable: true, value: {
+    speak(u) { window.__spoken.push({ text: u.text, lang: u.lang, rate: Math.round(u.rate * 100) / 100 }); },
+    cancel() { window.__spoken.push('cancel'); },
+    getVoices() { return []; },
+  } });
+`;
+
+test('speech: one utterance of the names joined by 、 in zh-CN at the rate, only while on', async () => {
+  const rows = [
+    { extra: { speechOn: false, pickCount: 3 }, spoken: [] },
+    {
+      extra: { speechOn: true, pickCount: 3, speechVoice: 'gone-voice' },
+      spoken: ['cancel', { text: 'dod、ziv、ruv', lang: 'zh-CN', rate: 0.96 }],
+    },
+    {
+      extra: { speechOn: true, pickCount: 1, speechRate: 1.3 },
+      spoken: ['cancel', { text: 'dod', lang: 'zh-CN', rate: 1.3 }],
+    },
+  ];
+  for (const row of rows) {
+    const { page, close } = await open(record(row.extra), FAKE_SPEECH);
+    await drawToEnd(page);
+    assert.deepEqual(await page.evaluate(() => window.__spoken), row.spoken, JSON.stringify(row.extra));
+    await close();
+  }
+});
+
+test('without speech synthesis or audio in the engine a draw still commits, silently', async () => {
+  const { page, errors, close } = await open(record({ speechOn: true, soundOn: true }), `
+    Object.defineProperty(window, 'speechSynthesis', { configurable: true, value: undefined });
+    window.AudioContext = undefined; window.webkitAudioContext = undefined;
+  `);
+  await drawToEnd(page);
+  assert.deepEqual((await storedState(page)).drawnByClass.T1, [7]);
+  assert.deepEqual(errors, []);
+  await close();
+});
