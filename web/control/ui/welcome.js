@@ -25,7 +25,7 @@ function classCard(cls, now) {
   // Seat numbers left over from an edit can make the round longer than the class.
   const percent = Math.min(100, Math.round((drawn / Math.max(1, total)) * 100));
   return html`
-    <button type="button" class="welcome-card" data-action="welcome-open-class" data-class-id="${cls.id}">
+    <button type="button" class="welcome-card welcome-class" data-action="welcome-open-class" data-class-id="${cls.id}">
       <span class="welcome-card-top">
         <span class="welcome-card-title">${cls.title}</span>
         <span class="welcome-dot ${progressDot(drawn, total)}"></span>
