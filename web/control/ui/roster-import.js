@@ -29,14 +29,11 @@ export function applyRoster(parsed) {
 }
 
 function importRosterText(text) {
-  let parsed;
   try {
-    parsed = parseTavloRoster(text);
+    applyRoster(parseTavloRoster(text));
   } catch (err) {
     window.alert('导入失败：' + (err && err.message ? err.message : String(err)));
-    return;
   }
-  applyRoster(parsed);
 }
 
 export function handleFile(file) {
