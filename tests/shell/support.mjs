@@ -76,28 +76,37 @@ export async function startDisplay({ width = 1920, height = 1080 } = {}) {
   return display;
 }
 
+/** A 60 Hz modeline for any size; the dummy outputs accept whatever timing they are given. */
+function modeline(width, height) {
+  const [ht, vt] = [width + 160, height + 45];
+  const clock = ((ht * vt * 60) / 1e6).toFixed(2);
+  return [clock, width, width + 48, width + 80, ht, height, height + 3, height + 8, vt, '+hsync', '+vsync'].map(String);
+}
+
 /**
- * Xorg with the dummy video driver and two monitors side by side, named to GDK through
- * RandR monitors: `monitors` is a list of { width, height, x, y }, the first one primary.
+ * Xorg with the dummy video driver and its outputs DUMMY0, DUMMY1... placed as `monitors`
+ * ({ width, height, x, y }, the first one primary): what GDK sees on a desk with a projector.
  */
 export async function startDualDisplay(monitors = [{ width: 1920, height: 1080, x: 0, y: 0 }, { width: 1920, height: 1080, x: 1920, y: 0 }]) {
   const dir = mkdtempSync(join(tmpdir(), 'tavlo-xorg-'));
-  const width = Math.max(...monitors.map((m) => m.x + m.width));
-  const height = Math.max(...monitors.map((m) => m.y + m.height));
+  const width = Math.max(...monitors.map((m) => m.x + m.width)) - Math.min(...monitors.map((m) => m.x));
+  const height = Math.max(...monitors.map((m) => m.y + m.height)) - Math.min(...monitors.map((m) => m.y));
   const config = join(dir, 'xorg.conf');
-  writeFileSync(config, `Section "Device"\n  Identifier "dummy"\n  Driver "dummy"\n  VideoRam 256000\nEndSection\n`
+  writeFileSync(config, `Section "Device"\n  Identifier "dummy"\n  Driver "dummy"\n  VideoRam 512000\nEndSection\n`
     + `Section "Monitor"\n  Identifier "monitor"\n  HorizSync 5.0-1000.0\n  VertRefresh 5.0-200.0\nEndSection\n`
     + `Section "Screen"\n  Identifier "screen"\n  Device "dummy"\n  Monitor "monitor"\n  DefaultDepth 24\n`
     + `  SubSection "Display"\n    Depth 24\n    Virtual ${width} ${height}\n  EndSubSection\nEndSection\n`);
-  const server = spawn('Xorg', ['-displayfd', '1', '-config', config, '-noreset', '-nolisten', 'tcp',
-    '-logfile', join(dir, 'xorg.log'), '-configdir', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const server = spawn('Xorg', ['-displayfd', '1', '-config', config, '-configdir', dir, '-noreset', '-nolisten', 'tcp',
+    '-logfile', join(dir, 'xorg.log')], { stdio: ['ignore', 'pipe', 'ignore'] });
   const display = { server, name: await readDisplayNumber(server, 'Xorg'), width, height, dir };
-  const outputs = (await x(display, 'xrandr', ['--listmonitors'])).match(/\s(\S+)$/m)?.[1] ?? 'none';
-  await x(display, 'xrandr', ['--delmonitor', outputs]).catch(() => {});
+  const layout = ['--fb', `${width}x${height}`];
   for (const [i, m] of monitors.entries()) {
-    await x(display, 'xrandr', ['--setmonitor', `tavlo-${i}`, `${m.width}/${m.width}x${m.height}/${m.height}+${m.x}+${m.y}`,
-      i === 0 ? outputs : 'none']);
+    const mode = `tavlo-${m.width}x${m.height}`;
+    await x(display, 'xrandr', ['--newmode', mode, ...modeline(m.width, m.height)]).catch(() => {});  // shared by equal sizes
+    await x(display, 'xrandr', ['--addmode', `DUMMY${i}`, mode]);
+    layout.push('--output', `DUMMY${i}`, '--mode', mode, '--pos', `${m.x}x${m.y}`, ...(i === 0 ? ['--primary'] : []));
   }
+  await x(display, 'xrandr', layout);
   await startWindowManager(display);
   return display;
 }

@@ -28,6 +28,8 @@ struct AppWindow {
   WebKitUserContentManager* content = nullptr;  // this window's alone: the bridge knows its sender
   CommandHandler* commands = nullptr;
   int width = 0, height = 0;  // the inner size last asked for, in logical pixels
+  int min_width = 0, min_height = 0;
+  bool resizable = true;
   PressRecord last_press;
   GdkDragContext* drop_context = nullptr;  // compared only, never dereferenced
   std::vector<std::string> drop_uris;

@@ -54,6 +54,22 @@ std::pair<int, int> frame_extra(AppWindow& w) {
           std::max(0, frame.height - gdk_window_get_height(gdk_window))};
 }
 
+// gtk_window_set_resizable(FALSE) pins the window to the web view's natural size (about
+// 200 px high), not to the size asked for; pinning it through the hints keeps the mini strip
+// at its exact size, and the window manager treats min = max as not resizable.
+void apply_size_hints(AppWindow& w) {
+  GdkGeometry geometry{};
+  if (w.resizable) {
+    geometry.min_width = w.min_width;
+    geometry.min_height = w.min_height;
+    gtk_window_set_geometry_hints(w.window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    return;
+  }
+  geometry.min_width = geometry.max_width = w.width;
+  geometry.min_height = geometry.max_height = w.height;
+  gtk_window_set_geometry_hints(w.window, nullptr, &geometry, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
 guint32 user_time(AppWindow& w) {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
   // A real server time gets past the window manager's focus-stealing prevention.
@@ -189,7 +205,10 @@ Status GtkWindowSystem::set_decorated(const std::string& label, bool on) {
 }
 
 Status GtkWindowSystem::set_resizable(const std::string& label, bool on) {
-  return apply(label, [&](AppWindow& w) { gtk_window_set_resizable(w.window, on); });
+  return apply(label, [&](AppWindow& w) {
+    w.resizable = on;
+    apply_size_hints(w);
+  });
 }
 
 Status GtkWindowSystem::set_always_on_top(const std::string& label, bool on) {
@@ -198,10 +217,9 @@ Status GtkWindowSystem::set_always_on_top(const std::string& label, bool on) {
 
 Status GtkWindowSystem::set_min_size(const std::string& label, int width, int height) {
   return apply(label, [&](AppWindow& w) {
-    GdkGeometry geometry{};
-    geometry.min_width = width;
-    geometry.min_height = height;
-    gtk_window_set_geometry_hints(w.window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    w.min_width = width;
+    w.min_height = height;
+    apply_size_hints(w);
   });
 }
 
@@ -209,7 +227,7 @@ Status GtkWindowSystem::set_size(const std::string& label, int width, int height
   return apply(label, [&](AppWindow& w) {
     w.width = width;
     w.height = height;
-    // A window that is not resizable keeps its default size, so both are set.
+    apply_size_hints(w);
     gtk_window_set_default_size(w.window, width, height);
     gtk_window_resize(w.window, width, height);
   });
