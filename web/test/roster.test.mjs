@@ -7,12 +7,20 @@ const doc = (classes, extra = {}) => JSON.stringify({ schemaVersion: '3.0', ...e
 const oneClass = (students, extra = {}) => doc([{ id: 'C1', ...extra, students }]);
 const deepArray = (levels) => '['.repeat(levels) + ']'.repeat(levels);
 
+test('brackets inside names and modest nesting in ignored fields do not count as deep nesting', () => {
+  const text = JSON.stringify({ name: '['.repeat(500), classes: [{ id: 'C1', students: ['{'.repeat(500)] }] })
+    .replace('"classes"', `"extra":${deepArray(40)},"classes"`);
+  const roster = parseTavloRoster(text);
+  assert.equal(roster.name, '['.repeat(500));
+  assert.equal(roster.classes[0].students[0].name, '{'.repeat(500));
+});
+
 test('every failure names its reason', async (t) => {
   const cases = [
     ['not JSON', '{"classes": [', '文件不是合法的 JSON 格式'],
     ['empty text', '', '文件不是合法的 JSON 格式'],
     ['10 000 levels of unbalanced nesting', '['.repeat(10000), '文件不是合法的 JSON 格式'],
-    ['10 000 levels of nesting', deepArray(10000), '名单里至少要有一个班级'],
+    ['10 000 levels of nesting', deepArray(10000), '文件不是合法的 JSON 格式'],
     ['a JSON array', '[1]', '名单里至少要有一个班级'],
     ['a JSON number', '5', '名单里至少要有一个班级'],
     ['JSON null', 'null', '名单里至少要有一个班级'],
@@ -22,11 +30,11 @@ test('every failure names its reason', async (t) => {
     ['a null class', doc([{ id: 'C1', students: ['a'] }, null]), '第 2 个班级不是对象'],
     ['a text class', doc(['C1']), '第 1 个班级不是对象'],
     ['an array class', doc([[]]), '第 1 个班级不是对象'],
-    ['a deeply nested class', `{"classes":[${deepArray(10000)}]}`, '第 1 个班级不是对象'],
+    ['a deeply nested class', `{"classes":[${deepArray(10000)}]}`, '文件不是合法的 JSON 格式'],
     ['missing id', doc([{ students: ['a'] }]), '有班级的编号（id）为空'],
     ['blank id', doc([{ id: '  ', students: ['a'] }]), '有班级的编号（id）为空'],
     ['null id', doc([{ id: null, students: ['a'] }]), '有班级的编号（id）为空'],
-    ['deeply nested id', `{"classes":[{"id":${deepArray(10000)},"students":["a"]}]}`, '有班级的编号（id）为空'],
+    ['deeply nested id', `{"classes":[{"id":${deepArray(10000)},"students":["a"]}]}`, '文件不是合法的 JSON 格式'],
     ['repeated id, after trimming', doc([{ id: 'C1', students: ['a'] }, { id: ' C1 ', students: ['b'] }]), '班级编号重复：C1'],
     ['numeric id repeating a text id', doc([{ id: 7, students: ['a'] }, { id: '7', students: ['b'] }]), '班级编号重复：7'],
     ['no students', doc([{ id: 'C1' }]), '班级 C1 缺少 students 数组'],

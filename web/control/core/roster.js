@@ -88,12 +88,37 @@ function readClass(entry, position, seenIds) {
   return group ? { id, title, students, group } : { id, title, students };
 }
 
+// A roster is a handful of levels deep. Far deeper nesting is no roster, and engines differ
+// on whether they parse it or overflow their stack, so it is refused as unreadable up front.
+const MAX_NESTING = 64;
+
+function nestingExceeds(text, limit) {
+  let depth = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i++) {
+    const ch = text.charCodeAt(i);
+    if (inString) {
+      if (ch === 0x5c) i++; // backslash: skip the escaped character
+      else if (ch === 0x22) inString = false;
+    } else if (ch === 0x22) {
+      inString = true;
+    } else if (ch === 0x5b || ch === 0x7b) {
+      if (++depth > limit) return true;
+    } else if (ch === 0x5d || ch === 0x7d) {
+      depth--;
+    }
+  }
+  return false;
+}
+
 // Throws an Error whose message is the reason shown after "导入失败：".
 export function parseTavloRoster(jsonText) {
   let doc;
   try {
     // Browsers' UTF-8 decoding drops a byte-order mark; text read by the shell may still carry one.
-    doc = JSON.parse(jsonText.replace(/^\uFEFF/, ''));
+    const text = String(jsonText).replace(/^\uFEFF/, '');
+    if (nestingExceeds(text, MAX_NESTING)) throw new Error('too deep');
+    doc = JSON.parse(text);
   } catch {
     throw new Error('文件不是合法的 JSON 格式');
   }
