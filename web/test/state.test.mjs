@@ -85,6 +85,7 @@ test('a field of the wrong type falls back to its default', async (t) => {
   const cases = [
     ['history', 'abc', []],
     ['history', {}, []],
+    ['history', [null, 'x', { ts: 't', kind: '点名', cls: '-', text: 'a' }], [{ ts: 't', kind: '点名', cls: '-', text: 'a' }]],
     ['classes', 'abc', DEMO_ROSTER.classes],
     ['drawnByClass', [], {}],
     ['pickCountsByClass', null, {}],

@@ -126,6 +126,8 @@ function mergeStored(stored) {
     merged[key] = value;
   }
   merged.classes = merged.classes.filter(isUsableClass);
+  // The history page and the CSV read every entry's four texts.
+  merged.history = merged.history.filter(isPlainObject);
   return merged;
 }
 
