@@ -77,9 +77,12 @@ test('a draw from the capsule previews in it, then shows the batch; a full round
   await page.click('#miniPickBtn');
   await page.clock.runFor(300);
   assert.match(await resultText(page), /^\d\d \S+ · \d\d \S+\s*\+3$/, 'a preview of five in the result area');
+  assert.equal(await page.locator('#miniShell.rolling').count(), 1, 'accent border while drawing');
+  assert.equal(await page.locator('#miniPickBtn').isDisabled(), true);
   await page.clock.runFor(1000);
   assert.deepEqual(await miniState(page),
     { result: '01 ruv · 12 ziv +3', pickDisabled: true, absentShown: false, dot: 'mini-dot full' });
+  assert.equal(await page.locator('#miniShell.rolling').count(), 0);
   assert.equal(await page.locator('#miniClsSel option[value="T1"]').innerText(), '五人班 (5/5)');
   const saved = await storedState(page);
   assert.equal(saved.history[0].text, '01 ruv、12 ziv、03 苏念、04 陈屿、05 dod');

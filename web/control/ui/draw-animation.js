@@ -26,6 +26,16 @@ function fill(slots, texts) {
   }
 }
 
+// The capsule's drawing state (accent border, no second draw, no redraw) without rebuilding
+// it; the commit's render sets it back.
+function showDrawingInMiniBar() {
+  $('miniShell')?.classList.add('rolling');
+  const pickBtn = $('miniPickBtn');
+  const absentBtn = $('miniAbsentBtn');
+  if (pickBtn) pickBtn.disabled = true;
+  if (absentBtn) absentBtn.hidden = true;
+}
+
 export function playDrawAnimation(cls, pool, take, commit) {
   const mode = state.primaryMode;
   const led = $('deckLed');
@@ -38,6 +48,7 @@ export function playDrawAnimation(cls, pool, take, commit) {
 
   if (led) led.classList.add('busy');
   if (status) status.textContent = '▶ PLAYING TAPE…';
+  showDrawingInMiniBar();
   // The layout for a batch of `take` is built once; previews then swap its texts only.
   setHtml(screen, readoutMarkup(pick(), mode, false));
   const screenSlots = slotsOf(screen);
