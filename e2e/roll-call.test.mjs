@@ -244,3 +244,35 @@ test('class titles and names from the roster reach the page as text', async () =
   assert.deepEqual(errors, []);
   await close();
 });
+
+test('the stage hears the commit, the number/name and padding switches, undo and clear, nothing else', async () => {
+  const { page, close } = await open(record({ pickCount: 2 }), { firstInRosterOrder: true });
+  const payload = () => page.evaluate(() => JSON.parse(localStorage.getItem('tavlo_stage_payload') ?? 'null'));
+  const brief = (p) => p && {
+    settled: p.settled, status: p.status, mode: p.primaryMode, progress: p.progress,
+    items: p.items.map((s) => s.noText).join(','),
+  };
+  await stopClock(page);
+  await drawAndSettle(page, () => page.click('#btnPick'));
+  const steps = [
+    [null, { settled: true, status: '', mode: 'number', progress: '2 / 4', items: '07,12' }],
+    ['#mName', { settled: true, status: '', mode: 'name', progress: '2 / 4', items: '07,12' }],
+    ['#swPad', { settled: true, status: '', mode: 'name', progress: '2 / 4', items: '7,12' }],
+    ['#swFair', 'unchanged'],
+    ['#pcInc', 'unchanged'],
+    ['.round-panel [data-no="12"]', 'unchanged'],
+    ['#btnUndo', { settled: false, status: '已撤销', mode: 'name', progress: '0 / 4', items: '' }],
+  ];
+  let last = null;
+  for (const [click, expected] of steps) {
+    if (click) await page.click(click);
+    const now = brief(await payload());
+    assert.deepEqual(now, expected === 'unchanged' ? last : expected, `after ${click}`);
+    last = now;
+  }
+  await drawAndSettle(page, () => page.click('#btnPick'));
+  await page.click('#btnClear');
+  assert.deepEqual(brief(await payload()),
+    { settled: false, status: '已清零本轮记录', mode: 'name', progress: '0 / 4', items: '' });
+  await close();
+});
