@@ -120,3 +120,16 @@ test('on the shell host name the worker caches nothing and removes itself', asyn
   assert.deepEqual(await page.evaluate(() => caches.keys()), []);
   await context.close();
 });
+
+test('the manifest members in order, and the control page links it and its icon', async () => {
+  const { page, close } = await openPage(browser, server);
+  const manifest = await page.evaluate(() => fetch('./manifest.json').then((r) => r.text()).then(JSON.parse));
+  assert.deepEqual(Object.keys(manifest), ['name', 'short_name', 'start_url', 'display', 'background_color', 'theme_color', 'icons']);
+  assert.deepEqual(manifest, {
+    name: 'Tavlo · 课堂点名器', short_name: 'Tavlo', start_url: './index.html', display: 'standalone',
+    background_color: '#F5F6FA', theme_color: '#007AFF', icons: [{ src: 'icon.png', sizes: '512x512', type: 'image/png' }],
+  });
+  const links = await page.evaluate(() => [...document.head.querySelectorAll('link')].map((l) => [l.rel, l.getAttribute('href'), l.type]));
+  assert.deepEqual(links, [['icon', 'icon.png', 'image/png'], ['manifest', 'manifest.json', '']]);
+  await close();
+});
