@@ -56,3 +56,11 @@ export const sounds = (page) => page.evaluate(() => {
   const of = (type) => window.__oscillators.filter((o) => o.type === type).length;
   return { chimes: of('sine') / 3, ticks: of('triangle') };
 });
+
+/** Clicks the (first) control of an action, optionally the one with a given data-value. */
+export const press = (page, action, value) =>
+  page.locator(`[data-action="${action}"]${value === undefined ? '' : `[data-value="${value}"]`}`).first().click();
+
+/** Clicks the minus (-1) or plus (+1) button of a stepper. */
+export const step = (page, action, direction) =>
+  page.locator(`[data-action="${action}"][data-step="${direction}"]`).click();

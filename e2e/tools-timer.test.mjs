@@ -1,7 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchBrowser } from './support/harness.mjs';
-import { openTool, sideEntry, commitField, recordSounds, sounds } from './tools-helpers.mjs';
+import { openTool, sideEntry, commitField, recordSounds, sounds, press } from './tools-helpers.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -12,8 +12,6 @@ const view = async (page) => ({
   key: await page.locator('[data-action="timer-toggle"]').innerText(),
   offset: await page.locator('#timerArc').evaluate((el) => el.style.strokeDashoffset),
 });
-const press = (page, action, value) =>
-  page.locator(`[data-action="${action}"]${value === undefined ? '' : `[data-value="${value}"]`}`).click();
 
 test('start, pause at 01:23, resume, reset; the ring shrinks with the time', async () => {
   const { page, errors, close } = await openTool(browser, server, 'timer');

@@ -15,7 +15,7 @@ export function renderYesNoPage() {
   const { y, n } = yesNoTally();
   return toolPage({
     stage: resultStage(html`
-      ${bigResult('--')}
+      ${bigResult('--', 'result-label')}
       <div class="result-sub">${labels.y} ${y} 次 · ${labels.n} ${n} 次</div>`),
     keys: [
       keyPlay('yesno-draw', `抽取「${labels.y} / ${labels.n}」`),
