@@ -48,6 +48,20 @@ test('narrow window: the drawer opens and closes with the menu button, the backd
   await close();
 });
 
+test('widening the window with the drawer open drops the backdrop and closes the drawer', async () => {
+  const { page, close } = await openPage(browser, server, { viewport: { width: 800, height: 700 } });
+  await page.click('#menuBtn');
+  await settle(page);
+  await page.setViewportSize({ width: 1120, height: 780 });
+  assert.equal(await page.isVisible('#drawerMask'), false);
+  await page.click('.side-item[data-route="tool:coin"]');
+  assert.equal((await storedState(page)).selected, 'tool:coin', 'the wide page takes clicks');
+  await page.setViewportSize({ width: 800, height: 700 });
+  await settle(page);
+  assert.ok(((await box(page, '#sidebar'))?.x ?? -1) < 0, 'narrow again: closed');
+  await close();
+});
+
 test('the drawer is at most 82% of a very narrow window', async () => {
   const { page, close } = await openPage(browser, server, { viewport: { width: 300, height: 600 } });
   await page.click('#menuBtn');

@@ -13,7 +13,14 @@ export function closeDrawer() {
 
 const isDrawerOpen = () => $('sidebar')?.classList.contains('open') === true;
 
+// Keep in step with the narrow-layout width of frame.css.
+const NARROW_QUERY = '(max-width: 900px)';
+
 export function initDrawer() {
   $('menuBtn')?.addEventListener('click', () => (isDrawerOpen() ? closeDrawer() : openDrawer()));
   $('drawerMask')?.addEventListener('click', closeDrawer);
+  // A window widened with the drawer open (leaving mini mode, say) must not come back narrow with it open.
+  if (typeof matchMedia === 'function') {
+    matchMedia(NARROW_QUERY).addEventListener?.('change', (event) => { if (!event.matches) closeDrawer(); });
+  }
 }
