@@ -1,0 +1,34 @@
+// The baseline for the cold-start benchmark: WebKitGTK with nothing of Tavlo's on top.
+// A 1120x780 window whose view shows an empty page; the page's one coloured block (no text,
+// no script) makes its first paint visible from outside, the way the control page's is.
+// An optional argument loads another address instead, for finding where start-up time goes.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace {
+
+constexpr const char* kEmptyPage =
+    "data:text/html,<!doctype html><html><body style=\"margin:0;background:%23fff\">"
+    "<div style=\"width:280px;height:160px;background:%232563eb\"></div></body></html>";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Same backend choice as the shell, so both are measured on X11.
+  gdk_set_allowed_backends("x11,*");
+  gtk_init(&argc, &argv);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "bare webview");
+  gtk_window_set_default_size(GTK_WINDOW(window), 1120, 780);
+  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  GtkWidget* view = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argc > 1 ? argv[1] : kEmptyPage);
+
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs the benchmarks on the built program: the native cold start against a bare WebKitGTK
+# window, then the page benchmarks in Chromium. Prints figures; asserts nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+[[ -x build/tavlo ]] || scripts/build.sh
+node bench/native/cold_start.mjs "$@"
+if [[ -f bench/run.mjs ]]; then node bench/run.mjs; fi
