@@ -15,19 +15,21 @@ const LIST_WHEN_OPEN_AT_MOST = 4096;
 export const NUM_MIN_DEFAULT = 1;
 export const NUM_MAX_DEFAULT = 50;
 
-/** A stored or typed end: 0 and anything that is not a whole number fall back. */
+/** A stored or typed end: 0 and anything that is not a number fall back. */
 function endOf(value, fallback) {
   const n = clampInt(value, -NUM_END_LIMIT, NUM_END_LIMIT, 0);
   return n === 0 ? fallback : n;
 }
 
 export const typedEnd = (text, fallback) => endOf(readInt(text), fallback);
+export const numMinOf = (value) => endOf(value, NUM_MIN_DEFAULT);
+export const numMaxOf = (value) => endOf(value, NUM_MAX_DEFAULT);
 export const typedCount = (text) => numCount(readInt(text));
 export const numCount = (value) => clampInt(value, 1, 20, 1);
 
 export function numberRange(numMin, numMax) {
-  const a = endOf(numMin, NUM_MIN_DEFAULT);
-  const b = endOf(numMax, NUM_MAX_DEFAULT);
+  const a = numMinOf(numMin);
+  const b = numMaxOf(numMax);
   const lo = Math.min(a, b);
   const hi = Math.max(a, b);
   return { lo, hi, size: hi - lo + 1 };
