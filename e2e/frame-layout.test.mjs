@@ -101,6 +101,19 @@ test('sound and speech buttons flip their flags, texts and on states', async () 
   await close();
 });
 
+test('while the settings page shows, the top-bar sound button and theme button redraw its controls', async () => {
+  const { page, close } = await openPage(browser, server, { state: {
+    selected: 'settings', soundOn: true, appearance: 'system', classes: [{ id: 'A1', title: '甲班', students: [{ no: 1, name: '甲' }] }],
+  } });
+  const soundSwitch = '.sw[data-field="soundOn"]';
+  assert.equal(await page.getAttribute(soundSwitch, 'aria-checked'), 'true');
+  await page.click('#soundBtn');
+  assert.equal(await page.getAttribute(soundSwitch, 'aria-checked'), 'false');
+  await page.click('#themeBtn');
+  assert.equal(await page.textContent('.seg [data-field="appearance"].on'), '深色');
+  await close();
+});
+
 test('class context menu: content, regrouping with a toast, Escape and outside clicks', async () => {
   const { page, close } = await openPage(browser, server);
   await page.click('.side-item[data-route="cls:C101"]', { button: 'right' });
