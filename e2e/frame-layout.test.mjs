@@ -89,6 +89,17 @@ test('mini button only under the shell', async () => {
   }
 });
 
+test('top-bar buttons reach the file picker, the stage and mini mode', async () => {
+  const { page, close } = await openPage(browser, server, { shell: true });
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#importBtn')]);
+  assert.equal(chooser.isMultiple(), false);
+  await page.click('#stageBtn');
+  await page.waitForFunction(() => window.__shellCalls.some((c) => c.name === 'open_external_stage'));
+  await page.click('#miniBtn');
+  await page.waitForFunction(() => window.__shellCalls.some((c) => c.name === 'enter_mini_mode'));
+  await close();
+});
+
 test('sound and speech buttons flip their flags, texts and on states', async () => {
   const { page, close } = await openPage(browser, server, { state: { speechOn: false, soundOn: true } });
   const look = () => page.$$eval('#soundBtn, #speechBtn', (els) => els.map((e) => `${e.textContent}${e.classList.contains('on') ? ' *' : ''}`));
