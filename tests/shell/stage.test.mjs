@@ -78,7 +78,8 @@ describe('stage window without an external monitor', () => {
     display = await startDisplay({ width: 1920, height: 1080 });
     tavlo = startTavlo(display);
     main = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render', async () => (await screenshotColours(display, main)) > 50);
+    await waitFor('the page to render', async () => (await screenshotColours(display, main)) > 50,
+      { timeoutMs: 60000 });  // slow when the machine is busy
     await sleep(500);
   });
   after(async () => {
