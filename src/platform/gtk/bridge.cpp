@@ -3,6 +3,8 @@
 #include "app/commands.hpp"
 #include "app/config.hpp"
 #include "platform/gtk/bridge_scripts.hpp"
+#include "platform/gtk/speech_bridge.hpp"
+#include "platform/gtk/speech_script.hpp"
 #include "platform/gtk/window_drag.hpp"
 
 namespace tavlo::gtk {
@@ -41,6 +43,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   if (type == "drag") {
     begin_window_drag(window);
     reply_with(reply, message, reply_text(CommandOutcome::success()));
+  } else if (type == "speech" && request["request"].is_object()) {
+    answer_speech(reply, message, request["request"]);
   } else if (type == "invoke" && request.value("name", json()).is_string() && window.commands) {
     json args = request.value("args", json::object());
     reply_with(reply, message, reply_text(window.commands->handle(request["name"].get<std::string>(), args)));
@@ -72,6 +76,7 @@ WebKitUserContentManager* create_bridge(AppWindow& window) {
   // The isolated script goes first so the bridge is listening before the page can call.
   add_script(content, kIsolatedWorldScript, kBridgeWorld);
   add_script(content, kMainWorldScript, nullptr);
+  add_script(content, kSpeechScript, nullptr);
   return content;
 }
 

@@ -73,6 +73,20 @@ inline constexpr const char* kIsolatedWorldScript = R"JS((() => {
       },
       (err) => respond(req.id, { ok: false, error: String((err && err.message) || err) }));
   });
+  document.addEventListener('tavlo-shell:speech', (e) => {
+    let req;
+    try { req = JSON.parse(e.detail); } catch { return; }
+    if (!req || typeof req.id !== 'number') return;
+    const answer = (reply) => document.dispatchEvent(new CustomEvent('tavlo-shell:speech-reply',
+      { detail: JSON.stringify({ ...reply, id: req.id }) }));
+    post({ type: 'speech', request: req }).then(
+      (text) => {
+        let reply;
+        try { reply = JSON.parse(text); } catch { reply = { ok: false, error: 'synthesis-failed' }; }
+        answer(reply);
+      },
+      () => answer({ ok: false, error: 'synthesis-unavailable' }));
+  });
   const NO_DRAG = 'button, select, input, textarea, a, [data-shell-no-drag]';
   document.addEventListener('mousedown', (e) => {
     if (e.button !== 0 || !e.isTrusted || !(e.target instanceof Element)) return;

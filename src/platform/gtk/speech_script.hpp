@@ -1,0 +1,125 @@
+// The page's Web Speech objects under the shell: `speechSynthesis` and
+// `SpeechSynthesisUtterance` with the standard shape, backed by the native engine. WebKitGTK's
+// own engine has English voices only and never ends a Chinese utterance.
+#pragma once
+
+namespace tavlo::gtk {
+
+inline constexpr const char* kSpeechScript = R"JS((() => {
+  'use strict';
+  const doc = document;
+  let nextId = 1;
+  const waiting = new Map();
+  doc.addEventListener('tavlo-shell:speech-reply', (e) => {
+    let msg;
+    try { msg = JSON.parse(e.detail); } catch { return; }
+    const done = waiting.get(msg && msg.id);
+    if (done) { waiting.delete(msg.id); done(msg); }
+  });
+  const ask = (request) => new Promise((resolve) => {
+    const id = nextId++;
+    waiting.set(id, resolve);
+    doc.dispatchEvent(new CustomEvent('tavlo-shell:speech', { detail: JSON.stringify({ ...request, id }) }));
+  });
+
+  class SpeechSynthesisUtterance extends EventTarget {
+    constructor(text = '') {
+      super();
+      Object.assign(this, { text: String(text), lang: '', voice: null, volume: 1, rate: 1, pitch: 1,
+        onstart: null, onend: null, onerror: null, onpause: null, onresume: null, onmark: null, onboundary: null });
+    }
+  }
+  const fire = (target, type, fields = {}) => {
+    const event = new Event(type);
+    for (const [k, v] of Object.entries(fields)) Object.defineProperty(event, k, { value: v });
+    target.dispatchEvent(event);
+    const handler = target['on' + type];
+    if (typeof handler === 'function') {
+      try { handler.call(target, event); } catch (err) { setTimeout(() => { throw err; }); }
+    }
+  };
+
+  let voices = [];
+  let voicesAsked = false;
+  let current = null;  // { utterance, source, timer }
+  let audio = null;
+  const synth = new EventTarget();
+  synth.onvoiceschanged = null;
+
+  const loadVoices = () => {
+    if (voicesAsked) return;
+    voicesAsked = true;
+    ask({ type: 'voices' }).then((reply) => {
+      voices = (reply.voices || []).map((v) => Object.freeze({
+        voiceURI: v.uri, name: v.name, lang: v.lang, localService: true, default: !!v.default }));
+      if (voices.length) fire(synth, 'voiceschanged');
+    });
+  };
+
+  const finish = (job, type, fields) => {
+    if (current !== job) return;
+    current = null;
+    clearTimeout(job.timer);
+    if (job.source) { job.source.onended = null; try { job.source.stop(); } catch {} }
+    fire(job.utterance, type, { utterance: job.utterance, charIndex: 0, elapsedTime: 0, name: '', ...fields });
+  };
+
+  const play = (job, reply) => {
+    const bytes = atob(reply.samples || '');
+    const count = bytes.length >> 1;
+    if (!count) { finish(job, 'end'); return; }
+    try {
+      audio = audio || new AudioContext();
+      if (audio.state === 'suspended') audio.resume().catch(() => {});
+      const buffer = audio.createBuffer(1, count, reply.sampleRate);
+      const channel = buffer.getChannelData(0);
+      for (let i = 0; i < count; i++) {
+        const s = bytes.charCodeAt(2 * i) | (bytes.charCodeAt(2 * i + 1) << 8);
+        channel[i] = (s > 32767 ? s - 65536 : s) / 32768;
+      }
+      const source = audio.createBufferSource();
+      source.buffer = buffer;
+      source.connect(audio.destination);
+      source.onended = () => finish(job, 'end');
+      job.source = source;
+      fire(job.utterance, 'start', { utterance: job.utterance, charIndex: 0, elapsedTime: 0, name: '' });
+      source.start();
+      // Without a sound device the source may never end; the utterance ends all the same.
+      job.timer = setTimeout(() => finish(job, 'end'), buffer.duration * 1000 + 1500);
+    } catch (err) {
+      finish(job, 'error', { error: 'audio-hardware' });
+    }
+  };
+
+  Object.defineProperties(synth, {
+    speaking: { get: () => !!current },
+    pending: { get: () => false },
+    paused: { get: () => false },
+  });
+  synth.getVoices = () => { loadVoices(); return voices.slice(); };
+  synth.speak = (utterance) => {
+    if (!(utterance instanceof SpeechSynthesisUtterance)) throw new TypeError('speak() needs a SpeechSynthesisUtterance');
+    loadVoices();
+    if (current) finish(current, 'error', { error: 'interrupted' });
+    const job = { utterance, source: null, timer: 0 };
+    current = job;
+    const voice = utterance.voice && typeof utterance.voice.voiceURI === 'string' ? utterance.voice.voiceURI : '';
+    ask({ type: 'speak', text: String(utterance.text), lang: String(utterance.lang || ''), voice,
+      rate: Number(utterance.rate) || 1, pitch: Number(utterance.pitch) || 1 }).then((reply) => {
+      if (current !== job) return;
+      if (reply.ok) play(job, reply);
+      else finish(job, 'error', { error: String(reply.error || 'synthesis-failed') });
+    });
+  };
+  synth.cancel = () => {
+    if (current) finish(current, 'error', { error: 'interrupted' });
+    ask({ type: 'cancel' });
+  };
+  synth.pause = () => {};
+  synth.resume = () => {};
+
+  Object.defineProperty(window, 'speechSynthesis', { value: synth, configurable: true, enumerable: true });
+  Object.defineProperty(window, 'SpeechSynthesisUtterance', { value: SpeechSynthesisUtterance, configurable: true, writable: true });
+})();)JS";
+
+}  // namespace tavlo::gtk
