@@ -6,7 +6,8 @@ import {
 import { parseTavloRoster } from '../control/core/roster.js';
 
 const NOW = new Date(2025, 2, 14, 9, 5, 7);
-const restore = (record) => restoreState(typeof record === 'string' ? record : JSON.stringify(record), NOW);
+const restore = (record) =>
+  restoreState(record === null || typeof record === 'string' ? record : JSON.stringify(record), NOW);
 const goodClass = { id: 'K1', title: '一班', students: [{ no: 1, name: '甲' }] };
 
 test('defaultState gives fresh nested values on every call', () => {
@@ -26,10 +27,10 @@ test('a fresh or unusable store is seeded with the demonstration roster', async 
     ['not JSON (truncated record)', '{"rosterName":"我的名单","classes":[', '{"rosterName":"我的名单","classes":['],
     ['empty catalogue, flag missing', { classes: [] }, null],
     ['empty catalogue, flag false', { classes: [], userClearedRoster: false, selected: 'history' }, null],
-    ['JSON array', [1, 2], null],
-    ['JSON number', 42, null],
-    ['JSON null', 'null', null],
-    ['JSON string', '"text"', null],
+    ['JSON array', [1, 2], '[1,2]'],
+    ['JSON number', 42, '42'],
+    ['JSON null', 'null', 'null'],
+    ['JSON string', '"text"', '"text"'],
   ];
   for (const [name, stored, unreadable] of cases) {
     await t.test(name, () => {
@@ -103,19 +104,28 @@ test('a field of the wrong type falls back to its default', async (t) => {
   }
 });
 
-test('class entries later code could not use are dropped, the rest kept in order', () => {
+test('class entries later code could not use are dropped, unusable students too, the rest kept in order', () => {
   const other = { id: 'K2', title: '二班', group: 'G', students: [{ no: 5, name: '乙' }] };
-  const { state } = restore({
+  const stored = {
     classes: [
       null, 'K0', goodClass, [], { id: '', students: [{ no: 1, name: 'x' }] }, { id: 3, students: [{ no: 1, name: 'x' }] },
-      { id: 'E', students: [] }, { id: 'F' }, { id: 'G', students: [{ no: 0, name: 'x' }] },
-      { id: 'H', students: [{ no: 1.5, name: 'x' }] }, { id: 'I', students: [{ no: 1 }] }, { id: 'J', students: [null] },
+      { id: 'E', students: [] }, { id: 'F' },
+      { id: 'G', students: [{ no: 0, name: 'x' }, { no: 1.5, name: 'y' }, { no: 1 }, null, { no: 2, name: '甲' }] },
       other,
     ],
     activeClassId: 'K2',
-  });
-  assert.deepEqual(state.classes, [goodClass, other]);
+  };
+  const { state, unreadableText } = restore(stored);
+  assert.deepEqual(state.classes, [
+    goodClass, { id: 'E', students: [] }, { id: 'G', students: [{ no: 2, name: '甲' }] }, other]);
   assert.equal(state.activeClassId, 'K2');
+  // What was left out stays recoverable from the copy kept aside.
+  assert.deepEqual(JSON.parse(unreadableText), stored);
+});
+
+test('a record that loads whole keeps nothing aside; one with a field of the wrong type does', () => {
+  assert.equal(restore({ classes: [goodClass], pickCount: 2 }).unreadableText, null);
+  assert.notEqual(restore({ classes: [goodClass], pickCount: '2' }).unreadableText, null);
 });
 
 test('a catalogue of only unusable entries is seeded unless the teacher cleared it', () => {

@@ -110,25 +110,34 @@ const isPlainObject = (value) => kindOf(value) === 'object';
 const isUsableStudent = (s) =>
   isPlainObject(s) && Number.isInteger(s.no) && s.no >= 1 && typeof s.name === 'string';
 
-// Later code reads cls.id and walks cls.students without guarding; a hand-edited entry
-// that would break it is dropped rather than let it take the page down.
+// Later code reads cls.id and walks cls.students; a hand-edited entry that would break it
+// is left out, and within a usable class only the unusable students are.
 const isUsableClass = (c) =>
-  isPlainObject(c) && typeof c.id === 'string' && c.id !== '' &&
-  Array.isArray(c.students) && c.students.length > 0 && c.students.every(isUsableStudent);
+  isPlainObject(c) && typeof c.id === 'string' && c.id !== '' && Array.isArray(c.students);
 
+// Returns the merged record and whether anything stored had to be left out.
 function mergeStored(stored) {
   const merged = defaultState();
+  let lossy = false;
   for (const [key, value] of Object.entries(stored)) {
     // Assigning a parsed "__proto__" would swap the record's prototype instead of adding a field.
-    if (key === '__proto__') continue;
+    if (key === '__proto__') { lossy = true; continue; }
     // A field of the wrong type (null included) would crash its readers: keep the default.
-    if (Object.hasOwn(merged, key) && kindOf(value) !== kindOf(merged[key])) continue;
+    if (Object.hasOwn(merged, key) && kindOf(value) !== kindOf(merged[key])) { lossy = true; continue; }
     merged[key] = value;
   }
-  merged.classes = merged.classes.filter(isUsableClass);
+  const classes = merged.classes.filter(isUsableClass);
+  lossy ||= classes.length !== merged.classes.length;
+  merged.classes = classes.map((cls) => {
+    if (cls.students.every(isUsableStudent)) return cls;
+    lossy = true;
+    return { ...cls, students: cls.students.filter(isUsableStudent) };
+  });
   // The history page and the CSV read every entry's four texts.
-  merged.history = merged.history.filter(isPlainObject);
-  return merged;
+  const history = merged.history.filter(isPlainObject);
+  lossy ||= history.length !== merged.history.length;
+  merged.history = history;
+  return { merged, lossy };
 }
 
 function seedDemo(state) {
@@ -140,6 +149,8 @@ function seedDemo(state) {
 
 // `now` is accepted for the callers' symmetry with the other core functions; the load itself
 // does not depend on the date.
+// Whenever the stored text cannot be taken whole (not JSON, not a record, or with parts left
+// out), it is handed back as `unreadableText` so the caller keeps a copy before the next save.
 export function restoreState(text, now) {
   let state = defaultState();
   let unreadableText = null;
@@ -150,7 +161,13 @@ export function restoreState(text, now) {
     } catch {
       unreadableText = text;
     }
-    if (isPlainObject(parsed)) state = mergeStored(parsed);
+    if (isPlainObject(parsed)) {
+      const { merged, lossy } = mergeStored(parsed);
+      state = merged;
+      if (lossy) unreadableText = text;
+    } else if (unreadableText === null) {
+      unreadableText = text;
+    }
   }
   if (state.classes.length === 0 && !state.userClearedRoster) seedDemo(state);
   return { state, unreadableText };
