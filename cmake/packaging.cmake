@@ -24,6 +24,8 @@ if(TAVLO_LINKED MATCHES "espeak")
   list(APPEND TAVLO_DEB_DEPENDS espeak-ng-data)  # the voices are data, not a linked library
 endif()
 list(JOIN TAVLO_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The rock-paper-scissors keys are emoji; without a colour emoji font they show as boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-color-emoji)
 
 set(CPACK_GENERATOR DEB)
 include(CPack)
