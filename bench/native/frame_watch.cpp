@@ -7,7 +7,8 @@
 //
 // Prints one JSON line: when the window appeared, when its final picture first showed (the
 // "first complete render"), and the resident memory of the program's process tree sampled as
-// that picture first showed. --trace lists every new picture on standard error.
+// that picture first showed, with the CPU time the tree had used by then (less swayed by other
+// load on the machine than the wall-clock figure). --trace lists every new picture on standard error.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -62,6 +63,7 @@ struct ProcessInfo {
   pid_t pid;
   std::string name;
   long rss_kib;
+  double cpu_ms;
 };
 
 std::string read_file(const std::string& path) {
@@ -71,16 +73,27 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-pid_t parent_of(pid_t pid) {
+struct ProcStat {
+  pid_t ppid = -1;
+  double cpu_ms = 0;  // user + system
+};
+
+ProcStat read_stat(pid_t pid) {
   const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
   // The command name in parentheses may hold spaces; the fields after its last ')' do not.
   const auto close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
+  if (close == std::string::npos) return {};
   char state = 0;
   int ppid = -1;
-  if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) return -1;
-  return ppid;
+  unsigned long utime = 0, stime = 0;
+  const int got = std::sscanf(stat.c_str() + close + 1, " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &state,
+                              &ppid, &utime, &stime);
+  if (got < 2) return {};
+  static const double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return {ppid, got == 4 ? static_cast<double>(utime + stime) * tick_ms : 0};
 }
+
+pid_t parent_of(pid_t pid) { return read_stat(pid).ppid; }
 
 std::vector<pid_t> process_tree(pid_t root) {
   std::map<pid_t, pid_t> parents;
@@ -110,7 +123,7 @@ std::vector<ProcessInfo> sample_memory(pid_t root) {
     const std::string status = read_file(base + "/status");
     const auto at = status.find("VmRSS:");
     if (at == std::string::npos) continue;  // gone, or a zombie
-    result.push_back({pid, name, std::atol(status.c_str() + at + 6)});
+    result.push_back({pid, name, std::atol(status.c_str() + at + 6), read_stat(pid).cpu_ms});
   }
   return result;
 }
@@ -337,17 +350,19 @@ int main(int argc, char** argv) {
 
   if (!save_final.empty()) save_ppm(save_final, reference, grabber.width, grabber.height);
   long rss_total = 0;
+  double cpu_total = 0;
   std::string processes;
   for (const auto& p : run_memory) {
     rss_total += p.rss_kib;
+    cpu_total += p.cpu_ms;
     processes += std::string(processes.empty() ? "" : ",") + "{\"pid\":" + std::to_string(p.pid) + ",\"name\":\"" +
-                 json_escape(p.name) + "\",\"rss_kib\":" + std::to_string(p.rss_kib) + "}";
+                 json_escape(p.name) + "\",\"rss_kib\":" + std::to_string(p.rss_kib) + ",\"cpu_ms\":" + std::to_string(static_cast<long>(p.cpu_ms)) + "}";
   }
   std::printf(
       "{\"window_ms\":%.1f,\"first_render_ms\":%.1f,\"width\":%d,\"height\":%d,\"colours\":%zu,\"pictures\":%zu,"
-      "\"frames\":%zu,\"grab_ms\":%.2f,\"rss_kib\":%ld,\"processes\":[%s]}\n",
+      "\"frames\":%zu,\"grab_ms\":%.2f,\"rss_kib\":%ld,\"cpu_ms\":%.0f,\"processes\":[%s]}\n",
       window_ms, run_start - t0, grabber.width, grabber.height, count_colours(reference), pictures, frames,
-      grab_total / static_cast<double>(frames), rss_total, processes.c_str());
+      grab_total / static_cast<double>(frames), rss_total, cpu_total, processes.c_str());
   std::fflush(stdout);
   grabber.release();
   XCloseDisplay(dpy);
