@@ -1,18 +1,16 @@
 #include "platform/gtk/downloads.hpp"
 
+#include <fcntl.h>
 #include <glib/gstdio.h>
+
+#include <cerrno>
+
+#include "app/download_name.hpp"
 
 namespace tavlo::gtk {
 namespace {
 
-std::string downloads_folder() {
-  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  if (folder) return folder;
-  gchar* fallback = g_build_filename(g_get_home_dir(), "Downloads", nullptr);
-  std::string result = fallback;
-  g_free(fallback);
-  return result;
-}
+constexpr int kMaxNumber = 9999;
 
 std::string join(const std::string& folder, const std::string& name) {
   gchar* path = g_build_filename(folder.c_str(), name.c_str(), nullptr);
@@ -21,12 +19,32 @@ std::string join(const std::string& folder, const std::string& name) {
   return result;
 }
 
+// The XDG Downloads folder when the desktop names one, then the home folder.
+std::optional<std::string> claim_destination(const std::string& file_name) {
+  if (const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) {
+    g_mkdir_with_parents(downloads, 0755);
+    if (auto path = claim_free_path(downloads, file_name)) return path;
+  }
+  return claim_free_path(g_get_home_dir(), file_name);
+}
+
+void on_failed(WebKitDownload*, GError*, gpointer data) {
+  // What is left at the claimed path is an empty or partial file: not the teacher's.
+  g_remove(static_cast<const char*>(data));
+}
+
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
-  const std::string folder = downloads_folder();
-  g_mkdir_with_parents(folder.c_str(), 0755);
-  const std::string path = free_path_in(folder, safe_file_name(suggested ? suggested : ""));
-  webkit_download_set_allow_overwrite(download, FALSE);
-  webkit_download_set_destination(download, path.c_str());
+  const auto path = claim_destination(plain_file_name(suggested ? suggested : ""));
+  if (!path) {
+    webkit_download_cancel(download);  // WebKit's own fallback would write where it likes
+    return TRUE;
+  }
+  // The claimed file is empty and ours: replacing it is the only overwrite allowed.
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, path->c_str());
+  g_signal_connect_data(download, "failed", G_CALLBACK(on_failed), g_strdup(path->c_str()),
+                        reinterpret_cast<GClosureNotify>(+[](gpointer data, GClosure*) { g_free(data); }),
+                        G_CONNECT_DEFAULT);
   return TRUE;
 }
 
@@ -36,30 +54,18 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 
 }  // namespace
 
-std::string safe_file_name(const std::string& suggested) {
-  std::string name;
-  for (unsigned char c : suggested) {
-    if (c == '/' || c == '\\') name.clear();  // keep only the last path component
-    else if (c >= 0x20 && c != 0x7f) name.push_back(static_cast<char>(c));
+std::optional<std::string> claim_free_path(const std::string& folder, const std::string& file_name) {
+  for (int n = 1; n <= kMaxNumber; ++n) {
+    const std::string path = join(folder, numbered_file_name(file_name, n));
+    // O_EXCL refuses an existing name, a symlink included, in one step with the creation.
+    const int fd = g_open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      g_close(fd, nullptr);
+      return path;
+    }
+    if (errno != EEXIST) return std::nullopt;  // no such folder, no permission: numbering will not help
   }
-  while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (name.empty()) return "download";
-  gchar* valid = g_utf8_make_valid(name.c_str(), static_cast<gssize>(name.size()));
-  std::string result = valid;
-  g_free(valid);
-  return result;
-}
-
-std::string free_path_in(const std::string& folder, const std::string& file_name) {
-  std::string path = join(folder, file_name);
-  const auto dot = file_name.rfind('.');
-  const bool has_ext = dot != std::string::npos && dot > 0;
-  const std::string stem = has_ext ? file_name.substr(0, dot) : file_name;
-  const std::string ext = has_ext ? file_name.substr(dot) : "";
-  for (int n = 2; g_file_test(path.c_str(), G_FILE_TEST_EXISTS) && n < 10000; ++n)
-    path = join(folder, stem + " (" + std::to_string(n) + ")" + ext);
-  return path;
+  return std::nullopt;
 }
 
 void handle_downloads(WebKitWebContext* context) {

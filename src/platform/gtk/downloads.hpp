@@ -1,7 +1,8 @@
-// Files the pages save (history export, roster export) go into the XDG Downloads folder,
-// under a free name: nothing there is ever overwritten.
+// Files the pages save (history export, roster export) go into the XDG Downloads folder, else
+// the home folder, under a free name: nothing there is ever overwritten.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <webkit2/webkit2.h>
@@ -10,10 +11,11 @@ namespace tavlo::gtk {
 
 void handle_downloads(WebKitWebContext* context);
 
-/** A plain file name from what the page suggested: no folders, no hidden or empty names. */
-std::string safe_file_name(const std::string& suggested);
-
-/** "name.ext", else "name (2).ext", "name (3).ext"... the first that does not exist in folder. */
-std::string free_path_in(const std::string& folder, const std::string& file_name);
+/**
+ * Creates an empty file for the download in folder under file_name, else "name (2).ext",
+ * "name (3).ext"..., and returns its path; creating it is what claims the name, so two
+ * downloads at once never get the same one. Nothing when no name could be claimed.
+ */
+std::optional<std::string> claim_free_path(const std::string& folder, const std::string& file_name);
 
 }  // namespace tavlo::gtk

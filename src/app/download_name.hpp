@@ -1,0 +1,23 @@
+// The file name a download gets. The page suggests it from a roster's name, which is outside
+// input, so it is cut down to one plain name before it ever meets a folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavlo {
+
+inline constexpr std::size_t kMaxDownloadNameBytes = 200;  // below NAME_MAX with room for " (9999)"
+inline constexpr std::string_view kFallbackDownloadName = "download";
+
+/**
+ * One plain file name: the last component of what was suggested, valid UTF-8 without control
+ * or direction-override characters, no leading dots or spaces, at most kMaxDownloadNameBytes
+ * (the extension kept, characters kept whole), else kFallbackDownloadName.
+ */
+std::string plain_file_name(std::string_view suggested);
+
+/** "name.ext" as the n-th of its name: "name (n).ext"; n of 1 leaves it as it is. */
+std::string numbered_file_name(std::string_view name, int n);
+
+}  // namespace tavlo
