@@ -9,6 +9,8 @@ export async function openTool(browser, server, id, fields = {}, options = {}) {
   const state = { classes: demoClasses(), activeClassId: 'C101', selected: `tool:${id}`, ...fields };
   const opened = await openPage(browser, server, { state, ...options });
   await opened.page.clock.install();
+  // Paused, so only the test's own runFor moves the page's time: a loaded machine adds none.
+  await opened.page.clock.pauseAt(Date.now() + 1000);
   return opened;
 }
 
