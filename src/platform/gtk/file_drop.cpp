@@ -8,7 +8,13 @@
 namespace tavlo::gtk {
 namespace {
 
-constexpr goffset kMaxDropBytes = 16 * 1024 * 1024;  // far above any roster; keeps a stray video out
+constexpr goffset kMaxDropBytes = 20 * 1024 * 1024;  // far above any roster; keeps a stray video out
+
+constexpr const char* kTooLarge = "文件超过 20 MB";
+constexpr const char* kNotRegular = "不是普通文件";
+constexpr const char* kUnreadable = "无法读取文件";
+constexpr const char* kNotUtf8 = "文件不是 UTF-8 编码的文本";
+constexpr const char* kNotLocal = "只能导入本机上的文件";
 
 // Windows that still exist; a read finishing after its window closed is dropped.
 std::set<AppWindow*>& live_windows() {
@@ -21,34 +27,56 @@ struct PendingRead {
   std::string name;
 };
 
+void refuse(AppWindow& window, const std::string& name, const char* reason) {
+  emit_event(window, "file-drop", {{"name", name}, {"error", reason}});
+}
+
 void on_loaded(GObject* source, GAsyncResult* result, gpointer data) {
   auto* read = static_cast<PendingRead*>(data);
   gchar* contents = nullptr;
   gsize length = 0;
-  if (g_file_load_contents_finish(G_FILE(source), result, &contents, &length, nullptr, nullptr) &&
-      live_windows().count(read->window)) {
-    std::string_view text(contents, length);
+  const bool loaded = g_file_load_contents_finish(G_FILE(source), result, &contents, &length, nullptr, nullptr);
+  if (live_windows().count(read->window)) {
+    std::string_view text(contents ? contents : "", loaded ? length : 0);
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // as a browser's File.text() does
-    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-    emit_event(*read->window, "file-drop", {{"name", read->name}, {"text", valid}});
-    g_free(valid);
+    if (!loaded) refuse(*read->window, read->name, kUnreadable);
+    else if (length > static_cast<gsize>(kMaxDropBytes)) refuse(*read->window, read->name, kTooLarge);  // grew meanwhile
+    else if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+      refuse(*read->window, read->name, kNotUtf8);
+    else emit_event(*read->window, "file-drop", {{"name", read->name}, {"text", std::string(text)}});
   }
   g_free(contents);
   delete read;
 }
 
+std::string shown_name(GFile* file, GFileInfo* info) {
+  if (info && g_file_info_get_display_name(info)) return g_file_info_get_display_name(info);
+  gchar* base = g_file_get_basename(file);
+  gchar* shown = base ? g_filename_display_name(base) : g_strdup("");
+  std::string name = shown;
+  g_free(shown);
+  g_free(base);
+  return name;
+}
+
 void read_dropped_file(AppWindow& window, const std::string& uri) {
-  gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);  // local files only
-  if (!path) return;
+  gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);  // file: URIs of this machine only
+  if (!path) {
+    gchar* base = g_path_get_basename(uri.c_str());
+    refuse(window, base, kNotLocal);
+    g_free(base);
+    return;
+  }
   GFile* file = g_file_new_for_path(path);
   g_free(path);
   GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE ","
                                       G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME,
                                       G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
-  if (info && g_file_info_get_file_type(info) == G_FILE_TYPE_REGULAR && g_file_info_get_size(info) <= kMaxDropBytes) {
-    auto* read = new PendingRead{&window, g_file_info_get_display_name(info)};
-    g_file_load_contents_async(file, nullptr, on_loaded, read);
-  }
+  const std::string name = shown_name(file, info);
+  if (!info) refuse(window, name, kUnreadable);
+  else if (g_file_info_get_file_type(info) != G_FILE_TYPE_REGULAR) refuse(window, name, kNotRegular);
+  else if (g_file_info_get_size(info) > kMaxDropBytes) refuse(window, name, kTooLarge);
+  else g_file_load_contents_async(file, nullptr, on_loaded, new PendingRead{&window, name});
   if (info) g_object_unref(info);
   g_object_unref(file);
 }
