@@ -1,0 +1,116 @@
+// Files dropped on the real build/tavlo from another X11 program (a tiny GTK drag source
+// standing in for the file manager): a roster imports; a file the shell refuses changes nothing
+// and the page says why in a blocking alert.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import {
+  findWindow, screenshotColours, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor, x,
+} from './support.mjs';
+import {
+  buildDragSource, capture, changedShare, dragBetween, startDragSource, storedState, waitForState,
+} from './support-page.mjs';
+
+const ROSTER = {
+  schemaVersion: '3.0',
+  name: '拖放测试名单',
+  classes: [
+    { id: 'D301', title: '三年级 1 班', group: '三年级', students: [{ no: 1, name: '林一' }, { no: 2, name: '王二' }] },
+    { id: 'D302', title: '三年级 2 班', group: '三年级', students: [{ no: 1, name: '张三' }] },
+  ],
+};
+
+describe('files dropped from another program', () => {
+  let display, tavlo, main, source, files;
+
+  before(async () => {
+    files = mkdtempSync(join(tmpdir(), 'tavlo-drop-files-'));
+    source = await buildDragSource();
+    display = await startDisplay({ width: 1920, height: 1080 });
+    tavlo = startTavlo(display);
+    main = await findWindow(display, 'Tavlo');
+    await waitFor('the page to render', async () => (await screenshotColours(display, main)) > 50,
+      { timeoutMs: 60000 });  // slow when the machine is busy
+    await sleep(1000);  // the page's start-up script has subscribed to the shell's events by now
+  });
+  after(async () => {
+    await tavlo?.stop();
+    await stopDisplay(display);
+    source?.remove();
+    if (files) rmSync(files, { recursive: true, force: true });
+  });
+
+  async function drop(file) {
+    const drag = await startDragSource(display, source.bin, file);
+    try {
+      await dragBetween(display, drag.id, main);
+      await waitFor('the drag to end', () => /dropped|cancelled|failed/.test(drag.output));
+      return drag.output;
+    } finally {
+      drag.stop();
+    }
+  }
+
+  /**
+   * Drops `file` and expects the page's blocking alert: the view changes while it is up and
+   * comes back when Return answers it. Returns the capture with the alert.
+   */
+  async function dropRefused(file) {
+    const before = await storedState(tavlo.home);
+    await sleep(300);
+    const quiet = await capture(display, main);
+    await drop(file);
+    const alert = await waitFor('the alert over the page', async () => {
+      const now = await capture(display, main);
+      return changedShare(quiet, now) > 0.3 && now;
+    });
+    await sendKeys(display, main, 'Return');
+    await waitFor('the alert to go', async () => changedShare(quiet, await capture(display, main)) < 0.05);
+    await sleep(1000);  // a wrongly applied import would have been stored by now
+    assert.deepEqual(await storedState(tavlo.home), before, 'nothing changed');
+    return alert;
+  }
+
+  test('a .tavloroster imports: the stored catalogue holds its classes', async () => {
+    const file = join(files, '三年级名单.tavloroster');
+    writeFileSync(file, '\uFEFF' + JSON.stringify(ROSTER));  // a byte-order mark as some editors write it
+    assert.match(await drop(file), /dropped/);
+    const state = await waitForState(tavlo.home, 'the dropped roster in storage', (s) => s.rosterName === ROSTER.name);
+    assert.deepEqual(state.classes.map((c) => [c.id, c.title, c.students.length]),
+      [['D301', '三年级 1 班', 2], ['D302', '三年级 2 班', 1]]);
+    assert.equal(state.selected, 'cls:D301');
+  });
+
+  const refusals = [
+    ['a folder', () => { const d = join(files, 'a-folder.tavloroster'); mkdirSync(d); return d; }],
+    ['a file over 20 MB', () => {
+      const f = join(files, 'huge.tavloroster');
+      writeFileSync(f, Buffer.alloc(20 * 1024 * 1024 + 1, 0x20));
+      return f;
+    }],
+    ['a file that is not UTF-8', () => {
+      const f = join(files, 'gbk.tavloroster');
+      // {"name":"<GBK bytes>"} — valid JSON to a GBK reader, not UTF-8
+      writeFileSync(f, Buffer.concat([Buffer.from('{"name":"'), Buffer.from([0xc8, 0xfd, 0xc4, 0xea]), Buffer.from('"}')]));
+      return f;
+    }],
+  ];
+  const alerts = [];
+  for (const [what, make] of refusals) {
+    test(`${what} is refused with an alert and changes nothing`, async () => {
+      alerts.push(await dropRefused(make()));
+    });
+  }
+
+  test('each refusal gives its own reason', () => {
+    assert.equal(alerts.length, refusals.length);
+    for (let i = 1; i < alerts.length; i++)
+      assert.ok(changedShare(alerts[0], alerts[i]) > 0, `alert ${i} looks like alert 0`);
+  });
+
+  test('Tavlo is still running', () => {
+    assert.equal(tavlo.child.exitCode, null, `Tavlo ended: ${tavlo.stderr}`);
+  });
+});

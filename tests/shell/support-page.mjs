@@ -1,0 +1,125 @@
+// Shell test support for driving the control page from outside: what the teacher does with
+// the mouse (a file dragged in from another program, a button found on screen) and what the
+// page keeps (its stored record, read while it runs).
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { readLocalStorage, repoRoot, sleep, waitFor, windowGeometry, x } from './support.mjs';
+
+const run = promisify(execFile);
+export const STORE_KEY = 'tavlo_web_v41_state';
+
+/** The stored AppState, or null before the page first saved it. Safe while Tavlo runs. */
+export async function storedState(home) {
+  const text = await readLocalStorage(home, STORE_KEY).catch(() => null);
+  return text ? JSON.parse(text) : null;
+}
+
+/** Waits until the stored state satisfies `check` (WebKit writes it about 0.5 s after a save). */
+export async function waitForState(home, what, check, options = { timeoutMs: 20000 }) {
+  return waitFor(what, async () => {
+    const state = await storedState(home);
+    return state && check(state) && state;
+  }, options);
+}
+
+/** Builds the test's X11 drag source (a tiny GTK program) into a temporary folder. */
+export async function buildDragSource() {
+  const dir = mkdtempSync(join(tmpdir(), 'tavlo-drag-'));
+  const bin = join(dir, 'drag-source');
+  const flags = (await run('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'])).stdout.trim().split(/\s+/);
+  await run('cc', ['-o', bin, join(repoRoot, 'tests', 'shell', 'drag-source.c'), ...flags]);
+  return { bin, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+/** Starts the drag source offering `file`; resolves once its window is on screen. */
+export async function startDragSource(display, bin, file) {
+  const child = spawn(bin, [file], { env: { ...process.env, DISPLAY: display.name, GDK_BACKEND: 'x11' },
+    stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  child.stdout.on('data', (chunk) => { out += chunk; });
+  await waitFor('the drag source window', () => out.includes('ready'));
+  const id = await waitFor('the drag source id', async () =>
+    (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', '^drag source$']).catch(() => '')).split('\n')[0]);
+  return {
+    child, id,
+    get output() { return out; },
+    stop: () => { child.kill('SIGTERM'); },
+  };
+}
+
+/**
+ * Drags from the middle of `source` to the middle of window `target` with the primary button,
+ * in small steps with pauses, so both sides of the XDND exchange have answered before the drop.
+ */
+export async function dragBetween(display, source, target) {
+  const from = await windowGeometry(display, source);
+  const to = await windowGeometry(display, target);
+  const [sx, sy] = [from.x + (from.width >> 1), from.y + (from.height >> 1)];
+  const [tx, ty] = [to.x + (to.width >> 1), to.y + (to.height >> 1)];
+  await x(display, 'xdotool', ['mousemove', String(sx), String(sy)]);
+  await sleep(200);
+  await x(display, 'xdotool', ['mousedown', '1']);
+  for (let step = 1; step <= 4; step++) {
+    await x(display, 'xdotool', ['mousemove', String(sx + step * 8), String(sy + step * 8)]);
+    await sleep(100);
+  }
+  for (let step = 1; step <= 10; step++) {
+    const f = step / 10;
+    await x(display, 'xdotool', ['mousemove', String(Math.round(sx + (tx - sx) * f)), String(Math.round(sy + (ty - sy) * f))]);
+    await sleep(150);
+  }
+  for (let wiggle = 0; wiggle < 4; wiggle++) {
+    await x(display, 'xdotool', ['mousemove', String(tx + (wiggle % 2) * 6), String(ty)]);
+    await sleep(300);
+  }
+  await x(display, 'xdotool', ['mouseup', '1']);
+}
+
+/** A screenshot of the window as an RGB buffer with its size. */
+export async function capture(display, id) {
+  const file = join(tmpdir(), `tavlo-capture-${process.pid}-${id}.rgb`);
+  await x(display, 'import', ['-window', id, '-depth', '8', `rgb:${file}`]);
+  const g = await windowGeometry(display, id);
+  try {
+    const { readFileSync } = await import('node:fs');
+    return { width: g.width, height: g.height, data: readFileSync(file) };
+  } finally {
+    rmSync(file, { force: true });
+  }
+}
+
+/** Share of pixels (0..1) that differ noticeably between two captures of the same size. */
+export function changedShare(a, b) {
+  if (a.data.length !== b.data.length) return 1;
+  let changed = 0;
+  for (let i = 0; i < a.data.length; i += 3) {
+    const d = Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]);
+    if (d > 24) changed++;
+  }
+  return changed / (a.data.length / 3);
+}
+
+/** Centres of the runs along a row or column where the capture differs from `background`. */
+export function runsAlong(shot, { row, column, from = 0, to, minLength = 8, matches }) {
+  const length = row !== undefined ? shot.width : shot.height;
+  const end = Math.min(to ?? length, length);
+  const pixel = (i) => {
+    const [px, py] = row !== undefined ? [i, row] : [column, i];
+    const o = (py * shot.width + px) * 3;
+    return [shot.data[o], shot.data[o + 1], shot.data[o + 2]];
+  };
+  const runs = [];
+  let start = -1;
+  for (let i = from; i <= end; i++) {
+    const hit = i < end && matches(pixel(i));
+    if (hit && start < 0) start = i;
+    if (!hit && start >= 0) {
+      if (i - start >= minLength) runs.push({ start, end: i - 1, centre: Math.round((start + i - 1) / 2) });
+      start = -1;
+    }
+  }
+  return runs;
+}
