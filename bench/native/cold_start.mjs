@@ -79,13 +79,14 @@ async function main() {
     // One discarded start of each, so neither pays alone for loading its libraries from disk.
     for (const program of Object.values(programs)) await coldStart(display, program);
     console.log(`native cold start: ${RUNS} runs each, interleaved; picture settled for ${SETTLE_MS} ms`);
-    console.log('run  program  window ms  first render ms  CPU ms  RSS MiB (UI + web + network)');
+    console.log('run  program  window ms  first content ms  first render ms  CPU ms  RSS MiB (UI + web + network)');
     for (let i = 0; i < RUNS; i++) {
       // Alternate who goes first so a drift in machine load falls on both.
       for (const name of i % 2 ? ['bare', 'tavlo'] : ['tavlo', 'bare']) {
         const r = await coldStart(display, programs[name]);
         results[name].push(r);
-        console.log(`${String(i + 1).padStart(3)}  ${name.padEnd(7)}  ${ms(r.window_ms).padStart(9)}  ${ms(r.first_render_ms).padStart(15)}  ${ms(r.cpu_ms)}`
+        console.log(`${String(i + 1).padStart(3)}  ${name.padEnd(7)}  ${ms(r.window_ms).padStart(9)}`
+          + `  ${ms(r.first_content_ms).padStart(16)}  ${ms(r.first_render_ms).padStart(15)}  ${ms(r.cpu_ms)}`
           + `  ${mib(r.rss_kib).padStart(7)} (${mib(share(r, /^(tavlo|bare_webview)$/))} + ${mib(share(r, /WebProcess/))}`
           + ` + ${mib(share(r, /NetworkProcess/))})  ${r.colours} colours, ${r.frames} grabs of ${r.grab_ms.toFixed(1)} ms`);
       }
@@ -104,6 +105,9 @@ async function main() {
   const [tavloCpu, bareCpu] = [figure('tavlo', 'cpu_ms'), figure('bare', 'cpu_ms')];
   console.log(`median CPU time by then       tavlo ${tavloCpu.toFixed(0)} ms   bare window ${bareCpu.toFixed(0)} ms`
     + `   ratio ${(tavloCpu / bareCpu).toFixed(2)} (UI + web + network processes, user + system)`);
+  const [tavloContent, bareContent] = [figure('tavlo', 'first_content_ms'), figure('bare', 'first_content_ms')];
+  console.log(`median first content          tavlo ${tavloContent.toFixed(0)} ms   bare window ${bareContent.toFixed(0)} ms`
+    + `   ratio ${(tavloContent / bareContent).toFixed(2)} (first picture of more than one colour)`);
   console.log(`median window shown           tavlo ${figure('tavlo', 'window_ms').toFixed(0)} ms   bare window ${figure('bare', 'window_ms').toFixed(0)} ms`);
   console.log(`median RSS at that render     tavlo ${mib(tavloRss)} MiB   bare window ${mib(bareRss)} MiB   ratio ${(tavloRss / bareRss).toFixed(2)}`);
   const size = statSync(tavloBin).size;

@@ -5,8 +5,8 @@
 //   frame_watch [--settle-ms N] [--timeout-ms N] [--min-size WxH] [--tolerance-px N]
 //               [--save-final FILE.ppm] [--trace] -- PROGRAM [ARGS...]
 //
-// Prints one JSON line: when the window appeared, when its final picture first showed (the
-// "first complete render"), and the resident memory of the program's process tree sampled as
+// Prints one JSON line: when the window appeared, when it first showed more than one colour,
+// when its final picture first showed (the "first complete render"), and the resident memory of the program's process tree sampled as
 // that picture first showed, with the CPU time the tree had used by then (less swayed by other
 // load on the machine than the wall-clock figure). --trace lists every new picture on standard error.
 #include <X11/Xlib.h>
@@ -325,6 +325,7 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> frame, reference;
   double run_start = 0;  // when the current unchanged picture first showed
   std::vector<ProcessInfo> run_memory;
+  double first_content = -1;  // first picture of more than one colour
   size_t frames = 0, pictures = 0;
   double grab_total = 0;
   for (;;) {
@@ -343,6 +344,7 @@ int main(int argc, char** argv) {
       run_start = sent;
       run_memory = sample_memory(child);
       ++pictures;
+      if (first_content < 0 && count_colours(frame) > 1) first_content = sent;
     } else if (sent - run_start >= settle_ms && count_colours(reference) > 1) {
       break;
     }
@@ -359,9 +361,9 @@ int main(int argc, char** argv) {
                  json_escape(p.name) + "\",\"rss_kib\":" + std::to_string(p.rss_kib) + ",\"cpu_ms\":" + std::to_string(static_cast<long>(p.cpu_ms)) + "}";
   }
   std::printf(
-      "{\"window_ms\":%.1f,\"first_render_ms\":%.1f,\"width\":%d,\"height\":%d,\"colours\":%zu,\"pictures\":%zu,"
+      "{\"window_ms\":%.1f,\"first_content_ms\":%.1f,\"first_render_ms\":%.1f,\"width\":%d,\"height\":%d,\"colours\":%zu,\"pictures\":%zu,"
       "\"frames\":%zu,\"grab_ms\":%.2f,\"rss_kib\":%ld,\"cpu_ms\":%.0f,\"processes\":[%s]}\n",
-      window_ms, run_start - t0, grabber.width, grabber.height, count_colours(reference), pictures, frames,
+      window_ms, first_content - t0, run_start - t0, grabber.width, grabber.height, count_colours(reference), pictures, frames,
       grab_total / static_cast<double>(frames), rss_total, cpu_total, processes.c_str());
   std::fflush(stdout);
   grabber.release();
