@@ -6,20 +6,7 @@ import {
   undoDraw, clearRoundOf, putBackStudent, batchText,
 } from '../control/core/draw.js';
 
-// Deterministic uniform source for the statistical checks.
-function mulberry32(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
-// Returns the given values in turn, then keeps returning the last one.
-const seq = (...values) => { let i = 0; return () => values[Math.min(i++, values.length - 1)]; };
+import { seeded as mulberry32, sequence as seq } from './random-sources.mjs';
 
 const students = (n) => Array.from({ length: n }, (_, i) => ({ no: i + 1, name: `s${i + 1}` }));
 const seats = (list) => list.map((s) => s.no);

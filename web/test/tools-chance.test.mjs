@@ -8,7 +8,7 @@ import { typedLabel } from '../control/core/tools/labels.js';
 import { buildDeck, drawCards, cardsText, cardCount } from '../control/core/tools/cards.js';
 import { yesNoLabels, decideYesNo } from '../control/core/tools/yesno.js';
 import { tallyOf } from '../control/core/tools/clamp.js';
-import { seeded, sequence } from './tools-random.mjs';
+import { seeded, sequence } from './random-sources.mjs';
 
 test('six-sided pips, resting faces and the roll texts', () => {
   assert.deepEqual(Object.values(D6_PIPS).map((cells) => cells.length), [1, 2, 3, 4, 5, 6]);

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { hslToRgb, rgbHex, drawColor, luma, inkOn, paletteOf, PALETTES } from '../control/core/tools/colors.js';
 import { drawLetter, letterRangeOf } from '../control/core/tools/letters.js';
 import { rpsOutcome, playRps, RPS_MOVES } from '../control/core/tools/rps.js';
-import { seeded, sequence } from './tools-random.mjs';
+import { seeded, sequence } from './random-sources.mjs';
 
 test('HSL to RGB follows CSS Color 4', () => {
   const cases = [

@@ -7,7 +7,7 @@ import { orderLogText, orderCopyText } from '../control/core/tools/order.js';
 import {
   lotteryTotal, lotteryCount, lotteryRemaining, drawGroups, lotteryText,
 } from '../control/core/tools/group-lottery.js';
-import { seeded } from './tools-random.mjs';
+import { seeded } from './random-sources.mjs';
 
 const roster = (n) => Array.from({ length: n }, (_, i) => ({ no: i + 1, name: `学生${i + 1}` }));
 

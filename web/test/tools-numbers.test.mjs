@@ -4,7 +4,7 @@ import {
   numberRange, typedEnd, typedCount, numCount, drawNumbers, numbersLeft, recentDrawn,
   numbersLogText, numbersShownText, NUM_END_LIMIT,
 } from '../control/core/tools/numbers.js';
-import { seeded, counted } from './tools-random.mjs';
+import { seeded, counted } from './random-sources.mjs';
 
 const settings = (over) => ({
   numMin: 1, numMax: 50, numCount: 1, numUnique: true, numNoRepeat: true, numDrawn: [], ...over,

@@ -1,4 +1,4 @@
-// Deterministic random sources for the tool tests.
+// Deterministic random sources for the unit tests.
 
 /** A seeded generator (mulberry32) returning [0, 1). */
 export function seeded(seed) {
