@@ -150,11 +150,39 @@ test('malformed values from storage and the channel are ignored or fall back, ne
   await control.goto(`${server.url}/manifest.json`);
   await post(control, good);
   await page.waitForFunction(() => document.getElementById('clsTitle').textContent === '仍然正常');
-  for (const bad of [42, 'stage-ready', [1, 2], null, true]) await post(control, bad);
-  await control.evaluate((k) => localStorage.setItem(k, '[]'), KEY);
-  await control.evaluate((k) => localStorage.setItem(k, 'nonsense'), KEY);
-  // Not records: the display keeps the last real payload.
-  assert.equal((await view(page)).cls, '仍然正常');
+  const empty = { cls: 'Tavlo 外接舞台', progress: '', lines: ['--', '等待点名'], tiles: 0 };
+  const shown = async () => {
+    const { cls, progress, lines, tiles } = await view(page);
+    return { cls, progress, lines, tiles };
+  };
+  // Any shape but an empty value renders, with every member falling back.
+  for (const odd of [42, 'stage-ready', [1, 2], true]) {
+    await post(control, good);
+    await page.waitForFunction(() => document.getElementById('clsTitle').textContent === '仍然正常');
+    await post(control, odd);
+    await page.waitForFunction(() => document.getElementById('clsTitle').textContent === 'Tavlo 外接舞台');
+    assert.deepEqual(await shown(), empty, JSON.stringify(odd));
+  }
+  await control.evaluate(([k, p]) => localStorage.setItem(k, JSON.stringify(p)), [KEY, good]);
+  await page.waitForFunction(() => document.getElementById('clsTitle').textContent === '仍然正常');
+  // Empty values and text that is not JSON are ignored: the display keeps the last payload.
+  // Each channel delivers in order, so once its marker shows, the values before it were handled.
+  // Every render rebuilds the card: counting its rebuilds shows what was rendered at all.
+  await page.evaluate(() => {
+    window.__renders = 0;
+    new MutationObserver(() => { window.__renders += 1; }).observe(document.getElementById('card'), { childList: true });
+  });
+  const marked = async (mark) => {
+    await page.waitForFunction((m) => document.getElementById('progressText').textContent === m, mark);
+    assert.equal(await page.evaluate(() => window.__renders), 1, mark);
+    await page.evaluate(() => { window.__renders = 0; });
+  };
+  for (const ignored of [null, false]) await post(control, ignored);
+  await post(control, { ...good, progress: '频道标记' });
+  await marked('频道标记');
+  for (const text of ['nonsense', 'null', 'false']) await control.evaluate(([k, t]) => localStorage.setItem(k, t), [KEY, text]);
+  await control.evaluate(([k, p]) => localStorage.setItem(k, JSON.stringify(p)), [KEY, { ...good, progress: '存储标记' }]);
+  await marked('存储标记');
 
   await post(control, {
     classTitle: { x: 1 }, progress: 5, primaryMode: 7, externalScale: 'big', accentColor: 'url(http://x/)',
