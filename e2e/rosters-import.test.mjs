@@ -67,8 +67,8 @@ test('bad documents dropped through the shell each fail with their reason and ch
     ['[]', '名单里至少要有一个班级'],
     ['42', '名单里至少要有一个班级'],
     ['null', '名单里至少要有一个班级'],
-    // JavaScriptCore gives up on the nesting, V8 parses it into an array: either way a refusal.
-    [deep, /^(文件不是合法的 JSON 格式|名单里至少要有一个班级)$/],
+    // Refused before parsing, so every engine says the same whatever its stack depth.
+    [deep, '文件不是合法的 JSON 格式'],
     ['{"classes":[{"id":"X","students":[]}]}', '班级 X 没有在读学生'],
     ['{"classes":[{"id":"X","students":[{"no":15,"name":"a"},{"no":115,"name":"b"}]}]}', '班级 X 有重复的班内学号 15'],
   ];

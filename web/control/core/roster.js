@@ -74,7 +74,8 @@ function numberStudents(kept, id) {
 }
 
 function readClass(entry, position, seenIds) {
-  if (!isObject(entry) || Array.isArray(entry)) throw new Error(`第 ${position} 个班级不是对象`);
+  // Any other value that is no class object simply has no id and fails on that below.
+  if (entry === null) throw new Error(`第 ${position} 个班级不是对象`);
   const id = toText(entry.id).trim();
   if (id === '') throw new Error('有班级的编号（id）为空');
   if (seenIds.has(id)) throw new Error(`班级编号重复：${id}`);
