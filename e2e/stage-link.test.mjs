@@ -154,3 +154,33 @@ test('without classes the stage still opens and nothing is sent', async () => {
   assert.equal(await popup.locator('#clsTitle').textContent(), '等待主控台同步');
   await close();
 });
+
+test('a draw reaches the stage unchanged: odd characters, zero padding in name mode, an unknown accent', async () => {
+  const title = '三年"二"班 \\ </script><b>\u2028';
+  const name = '李\u2029四 \'\\n\' </script>';
+  const state = {
+    classes: [{ id: 'K1', title, students: [{ no: 7, name }] }], activeClassId: 'K1', selected: 'cls:K1',
+    padZero: true, primaryMode: 'name', accentColor: 'pink', pickCount: 1, pickSpeed: 0.5,
+  };
+  const { page, context, errors, close } = await openPage(browser, server, { shell: true, state });
+  const stage = await context.newPage();
+  await stage.goto(`${server.url}/stage.html`);
+  await stage.waitForFunction((t) => document.getElementById('clsTitle').textContent === t, title);
+  await page.keyboard.press('Control+Enter');
+  await stage.waitForFunction(() => document.querySelector('#card .sub-line')?.textContent === '07 号', null, { timeout: 10000 });
+
+  const sent = JSON.parse(await storedPayload(page));
+  assert.equal(sent.classTitle, title);
+  assert.deepEqual(sent.items, [{ no: 7, noText: '07', name }]);
+  assert.equal(sent.accentColor, '#0A84FF');
+  const calls = (await shellCalls(page)).filter((c) => c.name === 'sync_stage');
+  assert.deepEqual(calls.at(-1).args.payload, sent);
+  assert.deepEqual(await stage.evaluate(() => ({
+    cls: document.getElementById('clsTitle').textContent,
+    main: document.querySelector('#card .main-line.name-mode.settled')?.textContent,
+    accent: getComputedStyle(document.documentElement).getPropertyValue('--accent').trim(),
+    markup: document.querySelectorAll('#card b, #card script, .cls-pill b').length,
+  })), { cls: title, main: name, accent: '#0A84FF', markup: 0 });
+  assert.deepEqual(errors, []);
+  await close();
+});
