@@ -54,3 +54,24 @@ test('a failed save is silent and the state in memory carries on', () => {
   assert.equal(store.state.history[0].text, '反');
   assert.equal(stored.get(STORE_KEY), before);
 });
+
+test('recordText writes exactly the text JSON.stringify writes', () => {
+  const records = [
+    {},
+    { a: 1 },
+    { b: undefined, f() {}, s: Symbol('x'), n: null, z: [undefined, () => 1], d: new Date(0) },
+    { 2: 'two', 1: 'one', x: '<"\\\n\u2028\uD800>', nested: { deep: [{ k: '名单' }] }, nan: NaN, inf: -Infinity },
+    { toJSONInside: { toJSON: () => 'custom' }, '': 'empty key', '"q"': 1 },
+  ];
+  for (const record of records) assert.equal(store.recordText(record), JSON.stringify(record));
+  store.loadState();
+  store.logHist('点名', '初一 1 班', '07 dod');
+  assert.equal(store.recordText(store.state), JSON.stringify(store.state));
+});
+
+test('recordText throws where JSON.stringify throws, so save writes nothing', () => {
+  const loop = { a: {} };
+  loop.a.self = loop;
+  assert.throws(() => store.recordText(loop));
+  assert.throws(() => store.recordText({ big: 1n }));
+});

@@ -55,10 +55,23 @@ function classSection(q, now) {
   });
 }
 
+// The markup last written and where: most redraws produce the same sidebar again, and writing
+// it anyway rebuilds some 600 elements with their style and layout.
+let shown = { el: null, markup: '' };
+
+function showSidebar(el, markup) {
+  const text = String(markup);
+  // A rebuild drops the focus; while it is in the list, the list is rebuilt as always.
+  const focusInside = el && el.contains(document.activeElement);
+  if (el && el === shown.el && text === shown.markup && !focusInside) return;
+  setHtml(el, text);
+  shown = { el, markup: text };
+}
+
 export function renderSidebar() {
   const q = searchText();
   const tools = TOOLS.filter((t) => !q || has(t.name, q));
-  setHtml($('sideList'), html`
+  showSidebar($('sideList'), html`
     ${entry('welcome', 'welcome', '选班大厅')}
     ${section('班级', state.classes.length)}
     ${classSection(q, new Date())}

@@ -12,9 +12,22 @@ export function loadState() {
   return state;
 }
 
+/**
+ * The same text as JSON.stringify(record) for a plain object, built field by field: V8 takes
+ * several times longer over one large record than over its fields one at a time.
+ */
+export function recordText(record) {
+  const parts = [];
+  for (const key of Object.keys(record)) {
+    const text = JSON.stringify(record[key]);
+    if (text !== undefined) parts.push(`${JSON.stringify(key)}:${text}`);
+  }
+  return `{${parts.join(',')}}`;
+}
+
 export function save() {
   let text;
-  try { text = JSON.stringify(state); } catch { return; }
+  try { text = recordText(state); } catch { return; }
   writeText(STORE_KEY, text);
 }
 
