@@ -69,6 +69,15 @@ test('a catalogue without a roster name is the current roster', async () => {
 
 test('resetting every round asks nothing, keeps counts and history, and disables itself', async () => {
   const { page, dialogs, close } = await openSettings(settingsState());
+  const leastOnRollCall = async () => {
+    await page.locator('[data-action="side-nav"][data-route="cls:A1"]').click();
+    const text = await page.locator('.least-panel .name-grid').textContent();
+    await page.keyboard.press('Control+Comma');
+    await page.waitForSelector('.settings-page');
+    return text.replace(/\s+/g, ' ');
+  };
+  const leastBefore = await leastOnRollCall();
+  assert.match(leastBefore, /2次/);
   const resetRow = rowOf(page, '重置点名进度');
   assert.equal(await resetRow.locator('.set-hint').textContent(), '清空所有班级当前的已抽记录（当前已抽 4 人次）');
   await resetRow.locator('button').click();
@@ -80,6 +89,7 @@ test('resetting every round asks nothing, keeps counts and history, and disables
   assert.equal(await toastText(page), '已清空全部班级本轮点名');
   assert.equal(await rowOf(page, '重置点名进度').locator('button').isDisabled(), true);
   assert.equal(await rowOf(page, '重置点名进度').locator('.set-hint').textContent(), '清空所有班级当前的已抽记录（当前已抽 0 人次）');
+  assert.equal(await leastOnRollCall(), leastBefore, 'the least-picked list of the roll-call page');
   await close();
 });
 
