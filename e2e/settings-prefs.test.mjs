@@ -218,3 +218,34 @@ test('a redraw keeps the page scrolled where it was', async () => {
   assert.equal(await page.evaluate(() => document.getElementById('pageArea').scrollTop), top);
   await close();
 });
+
+test('the volume test plays a low tick at once, a higher one 90 ms later and the chime at 190 ms', async () => {
+  const { page, context, close } = await openPage(browser, server, { path: 'manifest.json' });
+  // Records the pitch of every oscillator the page starts.
+  await context.addInitScript(() => {
+    window.__pitches = [];
+    const create = AudioContext.prototype.createOscillator;
+    AudioContext.prototype.createOscillator = function () {
+      const osc = create.call(this);
+      const set = osc.frequency.setValueAtTime.bind(osc.frequency);
+      osc.frequency.setValueAtTime = (v, t) => { window.__pitches.push(Math.round(v)); return set(v, t); };
+      return osc;
+    };
+  });
+  await page.clock.install();
+  await page.goto(`${server.url}/index.html`);
+  await page.clock.pauseAt(Date.now() + 60_000);
+  await page.keyboard.press('Control+Comma');
+  const pitches = () => page.evaluate(() => window.__pitches);
+  await rowOf(page, '音量').locator('button:text-is("试听")').click();
+  assert.deepEqual(await pitches(), [568]);
+  await page.clock.runFor(89);
+  assert.deepEqual(await pitches(), [568]);
+  await page.clock.runFor(1);
+  assert.deepEqual(await pitches(), [568, 664]);
+  await page.clock.runFor(99);
+  assert.deepEqual(await pitches(), [568, 664]);
+  await page.clock.runFor(1);
+  assert.deepEqual(await pitches(), [568, 664, 523, 659, 784]);
+  await close();
+});
