@@ -276,3 +276,41 @@ test('the stage hears the commit, the number/name and padding switches, undo and
     { settled: false, status: '已清零本轮记录', mode: 'name', progress: '0 / 4', items: '' });
   await close();
 });
+
+test('a class without students: 00 / 00, C-0, no least-picked entries; a draw only says the round is done', async () => {
+  for (const noRepeat of [true, false]) {
+    const empty = { id: 'E', title: '空班', students: [] };
+    const { page, errors, close } = await open(record({ classes: [empty, CLASS], activeClassId: 'E', selected: 'cls:E', noRepeat }));
+    await stopClock(page);
+    assert.deepEqual(
+      [await text(page, '.counter'), await text(page, '.tape-len'), await text(page, '#tbSub')],
+      ['00 / 00', 'C-0', '测试名单 · 剩 0 / 0']);
+    assert.equal(await page.locator('.least-panel .name-chip').count(), 0);
+    assert.equal(await isDisabled(page, '#btnPick'), noRepeat, `noRepeat ${noRepeat}: the key follows the round`);
+    if (noRepeat) await page.keyboard.press('Control+Enter');
+    else await page.click('#btnPick');
+    assert.equal(await text(page, '#toast'), '本轮已全部点完');
+    assert.equal(await text(page, '#tapeStatus'), noRepeat ? 'TAPE END · 0 REMAINING' : 'READY · 0 REMAINING');
+
+    await page.keyboard.press('Control+Shift+F');
+    assert.equal((await text(page, '#miniRes')).replace(/\s+/g, ' '), '点击右侧点名 余 0 / 0 人');
+    assert.equal(await page.locator('#miniDot').getAttribute('class'), 'mini-dot');
+    assert.equal(await isDisabled(page, '#miniPickBtn'), noRepeat);
+    if (!noRepeat) await page.click('#miniPickBtn');
+    await page.clock.runFor(2100);
+    assert.deepEqual((await storedState(page)).history ?? [], [], 'nothing was drawn or logged');
+    assert.deepEqual(errors, []);
+    await close();
+  }
+});
+
+test('a stored pickCount outside 1 to 10 shows and draws within the range', async () => {
+  const { page, close } = await open(record({ pickCount: 0 }), { firstInRosterOrder: true });
+  await stopClock(page);
+  assert.equal(await text(page, '.stepper'), '−\n1 人\n+');
+  await drawAndSettle(page, () => page.click('#btnPick'));
+  assert.equal((await storedState(page)).history[0].text, '07 dod');
+  await page.click('#pcInc');
+  assert.equal((await storedState(page)).pickCount, 2);
+  await close();
+});

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { defaultState } from '../control/core/state.js';
 import {
   fmtNo, shuffle, weightedPick, findActiveClass, roundOf, buildPool, decideDraw, commitDraw,
-  undoDraw, clearRoundOf, putBackStudent, batchText,
+  undoDraw, clearRoundOf, putBackStudent, batchText, batchSize,
 } from '../control/core/draw.js';
 
 import { seeded as mulberry32, sequence as seq } from './random-sources.mjs';
@@ -200,6 +200,15 @@ test('pick counts are keyed by the seat number as decimal text and only ever gro
   assert.equal(commitDraw(state, cls, cls.students), '07 dod、12 ziv');
   assert.deepEqual(Object.entries(state.pickCountsByClass.A).sort(), [['12', 5], ['7', 1]]);
   assert.deepEqual(state.drawnByClass.A, [7, 12]);
+});
+
+test('a hand-edited pickCount outside 1 to 10 draws within it, never nobody', () => {
+  const cls = { id: 'A', title: 'a', students: students(12) };
+  for (const [pickCount, take] of [[0, 1], [-3, 1], [2.6, 3], [40, 10], [Infinity, 1], [7, 7]]) {
+    assert.equal(batchSize(pickCount), take, `batchSize(${pickCount})`);
+    const state = { ...defaultState(), pickCount, fairMode: false };
+    assert.equal(decideDraw(state, cls, false, [], seq(0)).winners.length, take, `pickCount ${pickCount}`);
+  }
 });
 
 test('nothing throws on a class without students or a missing round', () => {

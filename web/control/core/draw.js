@@ -85,6 +85,12 @@ export function buildPool(state, cls) {
   return students.filter((s) => !drawn.has(s.no));
 }
 
+// Students per draw as the steppers hold it, 1 to 10. A hand-edited record may hold 0, a
+// fraction or a hundred; a draw of nobody would log an empty call.
+export function batchSize(pickCount) {
+  return Number.isFinite(pickCount) ? Math.min(10, Math.max(1, Math.round(pickCount))) : 1;
+}
+
 // Decides the whole batch at once. The absent step changes the round in memory even when the
 // pool then turns out empty; the commit's save is what stores it.
 export function decideDraw(state, cls, isAbsent, lastPickBatch, u) {
@@ -93,7 +99,7 @@ export function decideDraw(state, cls, isAbsent, lastPickBatch, u) {
   }
   const pool = buildPool(state, cls);
   if (pool.length === 0) return null;
-  const take = Math.min(state.pickCount, pool.length);
+  const take = Math.min(batchSize(state.pickCount), pool.length);
   const counts = state.pickCountsByClass[cls.id] || {};
   const winners = weightedPick(pool, counts, take, state.fairMode, u);
   return { pool, take, winners };

@@ -8,7 +8,7 @@ import { defineActions } from './actions.js';
 import { setTopBar } from './frame.js';
 import { syncStage } from './stage-link.js';
 import { getCls, runPick, undoPick, clearRound, putBack } from './roll-call.js';
-import { roundOf } from '../core/draw.js';
+import { roundOf, batchSize } from '../core/draw.js';
 import { deckMarkup } from './deck.js';
 import { roundPanelMarkup, leastPanelMarkup } from './round-panels.js';
 import { burstConfetti } from './confetti.js';
@@ -37,7 +37,7 @@ function optionPanel() {
   return html`<section class="panel"><div class="opt-grid">
     <div class="opt-row"><span class="opt-lbl">每次抽取</span><div class="stepper">
       <button type="button" class="step-btn" id="pcDec" data-action="roll-count-down" aria-label="减少">−</button>
-      <span class="step-val">${state.pickCount} 人</span>
+      <span class="step-val">${batchSize(state.pickCount)} 人</span>
       <button type="button" class="step-btn" id="pcInc" data-action="roll-count-up" aria-label="增加">+</button>
     </div></div>
     <div class="opt-row"><span class="opt-lbl">主显内容</span><div class="seg">
@@ -91,8 +91,8 @@ defineActions('click', {
   'roll-undo': () => undoPick(),
   'roll-clear': () => clearRound(),
   'roll-put-back': (_e, el) => putBack(Number(el.dataset.no)),
-  'roll-count-down': () => changeOption(() => { state.pickCount = Math.max(1, state.pickCount - 1); }),
-  'roll-count-up': () => changeOption(() => { state.pickCount = Math.min(10, state.pickCount + 1); }),
+  'roll-count-down': () => changeOption(() => { state.pickCount = Math.max(1, batchSize(state.pickCount) - 1); }),
+  'roll-count-up': () => changeOption(() => { state.pickCount = Math.min(10, batchSize(state.pickCount) + 1); }),
   'roll-show-number': () => changeOption(() => { state.primaryMode = 'number'; }, true),
   'roll-show-name': () => changeOption(() => { state.primaryMode = 'name'; }, true),
   'roll-toggle-fair': () => changeOption(() => { state.fairMode = !state.fairMode; }),
