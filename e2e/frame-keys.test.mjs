@@ -14,6 +14,9 @@ const keyDown = (page, init) => page.evaluate((i) => {
   return event.defaultPrevented;
 }, init);
 
+// With the page's clock paused a started draw stays running, however slow the machine.
+const freezeClock = async (page) => { await page.clock.install(); await page.clock.pauseAt(Date.now() + 1000); };
+
 const rolling = (page) => page.evaluate(() => document.getElementById('deckLed')?.classList.contains('busy') === true);
 
 test('which shortcuts apply where: applied ones drop the default, the rest keep it', async () => {
@@ -42,6 +45,7 @@ test('Ctrl+Enter on "classroom" and Ctrl+Shift+R on a class route start a draw',
   ];
   for (const { route, key, draws } of cases) {
     const { page, close } = await openPage(browser, server, { state: { selected: route, activeClassId: 'C101', classes: demo() } });
+    await freezeClock(page);
     assert.equal(await keyDown(page, key), draws);
     if (draws) assert.equal(await rolling(page), true, `${route}`);
     else assert.equal(await page.locator('#deckLed').count(), 0, 'no roll-call page was drawn');

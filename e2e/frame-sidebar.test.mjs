@@ -137,12 +137,16 @@ test('choosing entries: routes, highlight, the active class, and no highlight on
 
 test('during a draw the sidebar ignores clicks; the active class keeps its result, another clears it', async () => {
   const { page, close } = await openPage(browser, server, { state: { pickSpeed: 1 } });
+  // The page's clock is paused, so the draw is still running when the sidebar is clicked.
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 1000);
   const idle = await page.textContent('#announceLine');
   await page.click('#btnPick');
   await page.click('.side-item[data-route="cls:C102"]');
   assert.deepEqual(await page.$$eval('.side-item.active', (els) => els.map((e) => e.dataset.route)), ['cls:C101'],
     'navigation ignored while rolling');
   assert.equal(await page.textContent('#tbTitle'), '初一 1 班');
+  await page.clock.runFor(2000);
   await page.waitForFunction((idleText) => document.getElementById('announceLine')?.textContent !== idleText, idle);
   await page.waitForFunction(() => !document.getElementById('deckLed')?.classList.contains('busy'));
   const result = await page.textContent('#announceLine');
