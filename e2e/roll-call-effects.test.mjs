@@ -62,6 +62,7 @@ test('sound: nothing at all while off; ticks and a C-E-G chime at the volume, fl
     { extra: { soundOn: false }, contexts: 0, tick: null, chime: null },
     { extra: { soundOn: true, soundVolume: 1 }, contexts: 1, tick: 0.065, chime: 0.072 },
     { extra: { soundOn: true, soundVolume: 0 }, contexts: 1, tick: 0.01, chime: 0.01 },
+    { extra: { soundOn: true, soundVolume: 40 }, contexts: 1, tick: 0.065, chime: 0.072 }, // hand-edited: held at 1
   ];
   for (const row of rows) {
     const { page, errors, close } = await open(record(row.extra), RECORD_AUDIO);

@@ -4,9 +4,10 @@ import { state } from '../ui/store.js';
 
 let context = null;
 
+// The slider holds 0 to 1; a hand-edited record must not blast a classroom.
 function volume() {
   const v = state.soundVolume;
-  return typeof v === 'number' && Number.isFinite(v) ? v : 0.85;
+  return typeof v === 'number' && Number.isFinite(v) ? Math.min(1, Math.max(0, v)) : 0.85;
 }
 
 // No context is ever created while sound is off.
