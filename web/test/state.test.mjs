@@ -117,10 +117,18 @@ test('class entries later code could not use are dropped, unusable students too,
   };
   const { state, unreadableText } = restore(stored);
   assert.deepEqual(state.classes, [
-    goodClass, { id: 'E', students: [] }, { id: 'G', students: [{ no: 2, name: '甲' }] }, other]);
+    goodClass, { id: 'E', title: 'E 班', students: [] }, { id: 'G', title: 'G 班', students: [{ no: 2, name: '甲' }] }, other]);
   assert.equal(state.activeClassId, 'K2');
   // What was left out stays recoverable from the copy kept aside.
   assert.deepEqual(JSON.parse(unreadableText), stored);
+});
+
+test('a class without a usable title is named after its id, as an import would name it', () => {
+  const titles = [undefined, null, '', '  ', 7, ['x']];
+  const stored = { classes: titles.map((title, i) => ({ id: `K${i}`, title, students: [{ no: 1, name: '甲' }] })) };
+  const { state, unreadableText } = restore(stored);
+  assert.deepEqual(state.classes.map((c) => c.title), ['K0 班', 'K1 班', 'K2 班', 'K3 班', 'K4 班', 'K5 班']);
+  assert.notEqual(unreadableText, null);
 });
 
 test('a record that loads whole keeps nothing aside; one with a field of the wrong type does', () => {

@@ -129,9 +129,12 @@ function mergeStored(stored) {
   const classes = merged.classes.filter(isUsableClass);
   lossy ||= classes.length !== merged.classes.length;
   merged.classes = classes.map((cls) => {
-    if (cls.students.every(isUsableStudent)) return cls;
+    const titled = typeof cls.title === 'string' && cls.title.trim() !== '';
+    if (titled && cls.students.every(isUsableStudent)) return cls;
     lossy = true;
-    return { ...cls, students: cls.students.filter(isUsableStudent) };
+    // Untitled, the class would read "undefined" in dialogs and toasts: named as an import names it.
+    const title = titled ? cls.title : `${cls.id} 班`;
+    return { ...cls, title, students: cls.students.filter(isUsableStudent) };
   });
   // The history page and the CSV read every entry's four texts.
   const history = merged.history.filter(isPlainObject);

@@ -6,7 +6,7 @@ export let state = defaultState();
 
 export function loadState() {
   const restored = restoreState(readText(STORE_KEY), new Date());
-  // Text that is not JSON is kept aside before the first save overwrites it.
+  // A record that could not be taken whole is kept aside before the first save overwrites it.
   if (restored.unreadableText !== null) writeText(UNREADABLE_KEY, restored.unreadableText);
   state = restored.state;
   return state;
