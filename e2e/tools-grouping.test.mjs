@@ -92,6 +92,19 @@ test('class titles and names with markup stay text; no class leaves the keys dis
   await empty.close();
 });
 
+test('a class without students (hand-edited) can be neither grouped nor shuffled', async () => {
+  const classes = [{ id: 'E', title: '空班', students: [] }, { id: 'F', title: '满班', students: [{ no: 1, name: '苏念' }] }];
+  for (const [id, key] of [['group', 'group-make'], ['seq', 'seq-shuffle']]) {
+    const { page, errors, close } = await openTool(browser, server, id, { classes, activeClassId: 'E' });
+    assert.equal(await page.locator('select.cls-sel').inputValue(), 'E');
+    assert.equal(await page.locator(`[data-action="${key}"]`).isDisabled(), true, id);
+    await page.locator('select.cls-sel').selectOption('F');
+    assert.equal(await page.locator(`[data-action="${key}"]`).isDisabled(), false, id);
+    assert.deepEqual(errors, []);
+    await close();
+  }
+});
+
 test('group lottery: a no-repeat round is used up, a chip puts its group back', async () => {
   const { page, errors, close } = await openTool(browser, server, 'grouppick');
   for (let i = 0; i < 6; i++) await press(page, 'lottery-draw');

@@ -14,6 +14,12 @@ export function clsSelectHTML() {
     html`<option value="${c.id}" ${current && c.id === current.id ? 'selected' : ''}>${c.title}（${c.students.length} 人）</option>`)}</select>`;
 }
 
+/** The active class when it has students to work on; a hand-edited class can hold none. */
+export const rosterClass = () => {
+  const cls = getCls();
+  return cls && cls.students.length ? cls : null;
+};
+
 /** `fn` redraws the calling page after a class change. */
 export function bindClsSel(fn) {
   redrawPage = fn;

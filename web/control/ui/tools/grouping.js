@@ -2,7 +2,6 @@
 import { html } from '../html.js';
 import { state } from '../store.js';
 import { session } from '../session.js';
-import { getCls } from '../roll-call.js';
 import { defineActions } from '../actions.js';
 import { toast } from '../toast.js';
 import { copyText } from '../../platform/clipboard.js';
@@ -11,7 +10,7 @@ import {
   GROUP_VAL_MIN, GROUP_VAL_MAX,
 } from '../../core/tools/grouping.js';
 import { renderTool } from './index.js';
-import { clsSelectHTML, bindClsSel } from './class-select.js';
+import { clsSelectHTML, bindClsSel, rosterClass } from './class-select.js';
 import { settle, update, stepped } from './cycle.js';
 import {
   toolPage, resultStage, hint, keyPlay, keySec, optRow, stepper, segmented, toggle,
@@ -33,7 +32,7 @@ export function renderGroupPage() {
     stage: resultStage(groups.length ? groupCards(groups) : hint('洗牌后轮流发牌，各组人数最多差 1 人'),
       { extraClass: groups.length ? 'stage-fill' : '' }),
     keys: [
-      keyPlay('group-make', '随机分组', !getCls()),
+      keyPlay('group-make', '随机分组', !rosterClass()),
       keySec('group-copy', '复制分组', { disabled: !groups.length }),
     ],
     options: [
@@ -46,7 +45,7 @@ export function renderGroupPage() {
 }
 
 function makeGroups() {
-  const cls = getCls();
+  const cls = rosterClass();
   if (!cls) return;
   const groups = dealGroups(cls.students, state.groupMode, state.groupVal, Math.random);
   session.lastGroup = groups;

@@ -2,13 +2,13 @@
 import { html } from '../html.js';
 import { state } from '../store.js';
 import { session } from '../session.js';
-import { getCls, fmtNo, shuffle } from '../roll-call.js';
+import { fmtNo, shuffle } from '../roll-call.js';
 import { defineActions } from '../actions.js';
 import { toast } from '../toast.js';
 import { copyText } from '../../platform/clipboard.js';
 import { orderLogText, orderCopyText } from '../../core/tools/order.js';
 import { renderTool } from './index.js';
-import { clsSelectHTML, bindClsSel } from './class-select.js';
+import { clsSelectHTML, bindClsSel, rosterClass } from './class-select.js';
 import { settle, update } from './cycle.js';
 import { toolPage, resultStage, hint, keyPlay, keySec, optRow, toggle } from './page-parts.js';
 
@@ -23,7 +23,7 @@ export function renderOrderPage() {
     stage: resultStage(order.length ? orderCells(order) : hint('打乱全班上台展示顺序'),
       { extraClass: order.length ? 'stage-fill' : '' }),
     keys: [
-      keyPlay('seq-shuffle', '打乱顺序', !getCls()),
+      keyPlay('seq-shuffle', '打乱顺序', !rosterClass()),
       keySec('seq-copy', '复制顺序', { disabled: !order.length }),
     ],
     options: [
@@ -35,7 +35,7 @@ export function renderOrderPage() {
 
 defineActions('click', {
   'seq-shuffle': () => {
-    const cls = getCls();
+    const cls = rosterClass();
     if (!cls) return;
     session.lastSeq = shuffle(cls.students);
     settle('seq', '顺序', cls.title, orderLogText(session.lastSeq));
