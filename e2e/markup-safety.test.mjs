@@ -73,3 +73,18 @@ test('search text with markup only filters, it is never drawn', async () => {
   assert.deepEqual(await injected(page), { pwned: null, elements: 0 });
   await close();
 });
+
+test('the mini capsule shows markup in titles and names as text, in its previews too', async () => {
+  const { page, errors, close } = await openPage(browser, server, { state: { ...record, pickCount: 2 } });
+  await page.keyboard.press('Control+Shift+F');
+  const options = await page.$$eval('#miniClsSel option', (els) => els.map((e) => e.textContent));
+  assert.deepEqual(options, [`${TITLE} (1/3)`, `${OTHER_TITLE} (0/1)`]);
+  await page.click('#miniPickBtn');
+  await page.waitForFunction(() => /生/.test(document.getElementById('miniRes')?.textContent ?? ''));
+  assert.match(await textOf(page, '#miniRes'), /<svg onload="window\.__pwned=[13]">生[13]/, 'a preview');
+  await page.waitForFunction(() => !document.getElementById('miniShell')?.classList.contains('rolling'));
+  assert.match(await textOf(page, '#miniRes'), /^0[13] <svg onload="window\.__pwned=[13]">生[13] · 0[13] <svg/);
+  assert.deepEqual(await injected(page), { pwned: null, elements: 0 });
+  assert.deepEqual(errors, []);
+  await close();
+});
