@@ -96,6 +96,21 @@ test('a dice roll started before leaving the page still ends, is logged and chim
   await close();
 });
 
+test('dice changed mid-roll: the roll goes on with the dice the page now shows', async () => {
+  const { page, errors, close } = await openTool(browser, server, 'dice', { diceCount: 2 });
+  await fixRandom(page, 0.5);
+  await press(page, 'dice-roll');
+  await page.clock.runFor(130);
+  await page.locator('[data-action="dice-count"][data-step="1"]').click();
+  await press(page, 'dice-faces', 20);
+  await page.clock.runFor(325);
+  assert.deepEqual(await page.locator('.die').allInnerTexts(), ['11\nD20', '11\nD20', '11\nD20']);
+  assert.equal(await page.locator('#diceLine').innerText(), '合计 33 · 11 + 11 + 11');
+  assert.equal((await history(page))[0]?.text, '11 + 11 + 11 = 33');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('dice pictures: pips for six sides with a red single pip, a plain tile otherwise', async () => {
   const { page, close } = await openTool(browser, server, 'dice', { diceCount: 3 });
   assert.deepEqual(await page.locator('.die').evaluateAll((dice) => dice.map((d) => d.querySelectorAll('.pip').length)), [5, 1, 3]);

@@ -44,13 +44,13 @@ export function renderDicePage() {
 }
 
 // Each press rolls on its own; the frames draw only while the dice row is on the page.
+// Every frame reads the settings afresh, so a die added mid-roll rolls along with the rest.
 function rollTheDice() {
-  const count = diceCount(state.diceCount);
-  const faces = diceFaces(state.diceFaces);
   let frame = 0;
   const handle = setInterval(() => {
     frame += 1;
-    const values = rollDice(count, faces, Math.random);
+    const faces = diceFaces(state.diceFaces);
+    const values = rollDice(diceCount(state.diceCount), faces, Math.random);
     const settled = frame === FRAMES;
     const row = $('diceRow');
     if (row) row.innerHTML = String(html`${diceRowHTML(values, faces, !settled)}`);
