@@ -38,6 +38,7 @@ describe('files dropped from another program', () => {
   after(async () => {
     await tavlo?.stop();
     await stopDisplay(display);
+    if (tavlo) rmSync(tavlo.home, { recursive: true, force: true });
     source?.remove();
     if (files) rmSync(files, { recursive: true, force: true });
   });
