@@ -147,6 +147,7 @@ test('under the shell the page switches its layout first, then asks the shell; f
     assert.deepEqual(await bodyClasses(page), ['mini-mode'], 'no browser look under the shell');
     const box = await page.locator('#miniShell').boundingBox();
     assert.deepEqual([box.width, box.height], [1120, 780], 'the capsule fills the window');
+    assert.equal((await storedState(page)).selected, 'cls:T1', 'entered from the history, the class is the route');
     await page.click('#miniExpandBtn');
     await page.waitForFunction(() => window.__layoutAtInvoke.length === 2);
     assert.deepEqual(await page.evaluate(() => window.__layoutAtInvoke), [
