@@ -58,6 +58,9 @@ function largeState() {
 
 // A gap this long means at least one display frame (16.7 ms at 60 Hz) was missed.
 const MISSED_GAP_MS = 25;
+// The targets each figure is printed beside (ms).
+const TARGET = { renderAll: 4, save: 2, frame: 16.7, import: 300 };
+const verdict = (value, target) => `${value <= target ? 'meets' : 'MISSES'} ≤ ${target} ms`;
 const ms = (x) => `${x.toFixed(3)} ms`;
 
 /** Median over runs of the mean time per call, script only and with the layout it causes. */
@@ -120,6 +123,65 @@ function idleFrames(page) {
   }), MISSED_GAP_MS);
 }
 
+// A roster file of 100 classes x 60 students padded to just over 5 MB, as a teacher's export
+// with notes might be.
+function largeRosterText() {
+  const note = '备注'.repeat(143);
+  const classes = Array.from({ length: 100 }, (_, c) => ({
+    id: `${23 + (c % 3)}${String(c).padStart(2, '0')}`, title: `${['初一', '初二', '初三'][c % 3]} ${c + 1} 班`,
+    ...(c % 10 === 0 ? { group: `兴趣组 ${c / 10}` } : {}),
+    students: Array.from({ length: 60 }, (_, i) => ({
+      no: 230100 + i + 1,
+      name: SURNAMES[(c + i) % SURNAMES.length] + GIVEN[(i * 7) % GIVEN.length] + GIVEN[(i * 3 + c) % GIVEN.length],
+      note,
+    })),
+  }));
+  return JSON.stringify({ name: '导入基准名单', classes });
+}
+
+/**
+ * One import through the page's own file input: from the input's change event until the
+ * import's toast is set (parse, apply, save, render), and until the layout after it is done.
+ */
+async function importOnce(page, buffer) {
+  await page.evaluate(() => {
+    window.__importTimes = new Promise((resolve) => {
+      let t0 = 0;
+      document.addEventListener('change', (e) => { if (e.target.id === 'fileIn') t0 = performance.now(); }, { capture: true, once: true });
+      const toastEl = document.getElementById('toast');
+      const seen = new MutationObserver(() => {
+        if (!toastEl.textContent.startsWith('已导入')) return;
+        const script = performance.now() - t0;
+        void document.body.offsetHeight;
+        seen.disconnect();
+        resolve({ script, withLayout: performance.now() - t0 });
+      });
+      seen.observe(toastEl, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  await page.setInputFiles('#fileIn', { name: 'bench.tavloroster', mimeType: 'application/json', buffer });
+  return page.evaluate(() => window.__importTimes);
+}
+
+async function importFigures(browser, server, throttle) {
+  const buffer = Buffer.from(largeRosterText());
+  const script = [];
+  const withLayout = [];
+  for (let r = 0; r < RUNS; r++) {
+    // A fresh page each time, holding the large record, so every import replaces as much.
+    const { page, context, close } = await openPage(browser, server, { state: largeState() });
+    await page.waitForFunction(() => window.__tavloBench);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    const t = await importOnce(page, buffer);
+    script.push(t.script);
+    withLayout.push(t.withLayout);
+    await close();
+  }
+  const med = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  return { bytes: buffer.length, script: med(script), withLayout: med(withLayout) };
+}
+
 async function measure(browser, server, throttle) {
   const { page, context, errors, close } = await openPage(browser, server, { state: largeState() });
   await page.waitForFunction(() => window.__tavloBench);
@@ -135,6 +197,7 @@ async function measure(browser, server, throttle) {
   figures.draw = await drawFrames(page);
   figures.errors = errors.map(String);
   await close();
+  figures.import = await importFigures(browser, server, throttle);
   return figures;
 }
 
@@ -153,10 +216,19 @@ async function main() {
       console.log(`\nCPU throttle ${throttle}x`);
       for (const [name, v] of Object.entries(f)) {
         if (name === 'draw' || name === 'idle') {
-          console.log(`  ${name === 'draw' ? 'draw animation' : 'idle page     '}: ${v.frames} frames, longest gap ${ms(v.longest)}, ${v.over} gaps over ${MISSED_GAP_MS} ms`);
+          // Frame gaps come in whole display frames: one over the target is a missed frame.
+          console.log(`  ${name === 'draw' ? 'draw animation' : 'idle page     '}: ${v.frames} frames, longest gap ${ms(v.longest)}, ${v.over} gaps over ${MISSED_GAP_MS} ms`
+            + (name === 'draw' ? `   (target: no frame over ${TARGET.frame} ms)` : ''));
         }
         else if (name === 'errors') { if (v.length) console.log(`  page errors: ${v.join('; ')}`); }
-        else console.log(`  ${name.padEnd(22)} ${ms(v.script).padStart(11)} script   ${ms(v.withLayout).padStart(11)} with layout`);
+        else if (name === 'import') {
+          console.log(`  import ${(v.bytes / 1048576).toFixed(1)} MB roster ${ms(v.script).padStart(11)} to render  ${ms(v.withLayout).padStart(11)} with layout   ${verdict(v.withLayout, TARGET.import)}`);
+        }
+        else {
+          const target = name === 'save' ? TARGET.save : name.startsWith('renderAll') ? TARGET.renderAll : null;
+          console.log(`  ${name.padEnd(22)} ${ms(v.script).padStart(11)} script   ${ms(v.withLayout).padStart(11)} with layout`
+            + (target === null ? '' : `   ${verdict(v.script, target)} (script)`));
+        }
       }
     }
   } finally {

@@ -23,18 +23,29 @@ function makePieces(count, w, h) {
 export function burstConfetti(canvas) {
   const level = state.effectLevel;
   if (!canvas || level === 'off') return;
-  const w = canvas.clientWidth;
-  const h = canvas.clientHeight;
-  // Hidden (mini mode): nothing would be seen, so nothing is drawn.
-  if (!w || !h) return;
-  const ctx = canvas.getContext('2d');
-  if (!ctx) return;
-  const ratio = window.devicePixelRatio || 1;
-  canvas.width = Math.round(w * ratio);
-  canvas.height = Math.round(h * ratio);
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-  const pieces = makePieces(level === 'light' ? 28 : 68, w, h);
   const t0 = performance.now();
+  let w = 0;
+  let h = 0;
+  let ctx = null;
+  let pieces = null;
+
+  // Sized in the first animation frame, before anything is drawn: the page has been laid out
+  // by then, whereas reading the size at once would lay out the freshly rebuilt page mid-script.
+  const start = () => {
+    if (!canvas.isConnected) return;
+    w = canvas.clientWidth;
+    h = canvas.clientHeight;
+    // Hidden (mini mode): nothing would be seen, so nothing is drawn.
+    if (!w || !h) return;
+    ctx = canvas.getContext('2d');
+    if (!ctx) return;
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.round(w * ratio);
+    canvas.height = Math.round(h * ratio);
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    pieces = makePieces(level === 'light' ? 28 : 68, w, h);
+    frame();
+  };
 
   const frame = () => {
     // A re-render replaced the canvas: the burst ends with it.
@@ -57,5 +68,5 @@ export function burstConfetti(canvas) {
     }
     requestAnimationFrame(frame);
   };
-  requestAnimationFrame(frame);
+  requestAnimationFrame(start);
 }
