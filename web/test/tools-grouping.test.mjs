@@ -5,7 +5,7 @@ import {
 } from '../control/core/tools/grouping.js';
 import { orderLogText, orderCopyText } from '../control/core/tools/order.js';
 import {
-  lotteryTotal, lotteryCount, lotteryRemaining, drawGroups, lotteryText,
+  lotteryTotal, lotteryCount, lotteryDrawn, lotteryRemaining, drawGroups, lotteryText,
 } from '../control/core/tools/group-lottery.js';
 import { seeded } from './random-sources.mjs';
 
@@ -60,6 +60,8 @@ test('lottery total and count are clamped where used', () => {
   for (const [stored, used] of totals) assert.equal(lotteryTotal(stored), used, `total ${stored}`);
   const counts = [[undefined, 1], [0, 1], [-2, 1], [3, 3], [2.9, 2]];
   for (const [stored, used] of counts) assert.equal(lotteryCount(stored), used, `count ${stored}`);
+  assert.deepEqual(lotteryDrawn([3, null, '4', 1.5, 5]), [3, 5]);
+  assert.deepEqual(lotteryDrawn({ 0: 1 }), []);
 });
 
 test('lottery no-repeat round: six single draws use up six groups, each once', () => {

@@ -122,4 +122,6 @@ test('texts and chips', () => {
   const thirty = Array.from({ length: 30 }, (_, i) => i + 1);
   assert.deepEqual(recentDrawn(thirty), thirty.slice(6));
   assert.deepEqual(recentDrawn(undefined), []);
+  // A hand-edited round shows no chip for what is not a number.
+  assert.deepEqual(recentDrawn([4, null, '5', {}, 2.5, -3]), [4, -3]);
 });

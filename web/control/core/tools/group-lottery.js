@@ -14,6 +14,9 @@ export function lotteryTotal(value) {
 /** Groups per draw, at least 1; a draw takes fewer when fewer are left. */
 export const lotteryCount = (value) => clampInt(value, 1, Number.MAX_SAFE_INTEGER, 1);
 
+/** The stored round; entries that are not group numbers (a hand-edited record) are dropped. */
+export const lotteryDrawn = (value) => (Array.isArray(value) ? value.filter(Number.isInteger) : []);
+
 export function lotteryPool(total, drawn, noRepeat) {
   const taken = new Set(noRepeat && Array.isArray(drawn) ? drawn : []);
   const pool = [];

@@ -92,6 +92,7 @@ export function drawNumbers({ numMin, numMax, numCount: count, numUnique, numNoR
 export const numbersLogText = (numbers) => numbers.join('、');
 export const numbersShownText = (numbers) => numbers.join(' · ');
 
-/** The chips show only the most recent draws; older ones still count. */
+/** The chips show only the most recent draws (stray stored entries never); older ones still count. */
 export const NUM_CHIPS_SHOWN = 24;
-export const recentDrawn = (drawn) => (Array.isArray(drawn) ? drawn.slice(-NUM_CHIPS_SHOWN) : []);
+export const recentDrawn = (drawn) =>
+  (Array.isArray(drawn) ? drawn.filter(Number.isInteger).slice(-NUM_CHIPS_SHOWN) : []);

@@ -3,14 +3,14 @@ import { html } from '../html.js';
 import { state } from '../store.js';
 import { defineActions } from '../actions.js';
 import {
-  lotteryTotal, lotteryCount, lotteryRemaining, drawGroups, lotteryText, LOTTERY_MIN, LOTTERY_MAX,
+  lotteryTotal, lotteryCount, lotteryDrawn, lotteryRemaining, drawGroups, lotteryText, LOTTERY_MIN, LOTTERY_MAX,
 } from '../../core/tools/group-lottery.js';
 import { settle, update, stepped } from './cycle.js';
 import {
   toolPage, resultStage, bigResult, keyPlay, keySec, optRow, stepper, toggle, chipRow,
 } from './page-parts.js';
 
-const drawnList = () => (Array.isArray(state.groupPickDrawn) ? state.groupPickDrawn : []);
+const drawnList = () => lotteryDrawn(state.groupPickDrawn);
 
 export function renderGroupLotteryPage() {
   const total = lotteryTotal(state.groupPickTotal);
