@@ -234,3 +234,22 @@ test('a damaged round or count entry is replaced rather than trusted', () => {
   assert.deepEqual(state.drawnByClass.A, [1]);
   assert.deepEqual(state.pickCountsByClass.A, { 1: 1 });
 });
+
+test('class ids that objects inherit ("__proto__", "constructor") keep their own round and counts, saved and restored', async () => {
+  const { restoreState } = await import('../control/core/state.js');
+  for (const id of ['__proto__', 'constructor', 'toString']) {
+    const state = defaultState();
+    const cls = { id, title: 'X', students: students(3) };
+    state.classes = [cls];
+    assert.deepEqual(roundOf(state, id), [], `${id}: no round before a draw`);
+    commitDraw(state, cls, [cls.students[1]]);
+    assert.equal(Object.getPrototypeOf(state.drawnByClass), Object.prototype, id);
+    assert.equal(({})['2'], undefined, `${id}: nothing leaks into every object`);
+    const back = restoreState(JSON.stringify(state), new Date()).state;
+    assert.deepEqual(roundOf(back, id), [2], id);
+    assert.deepEqual(seats(decideDraw(back, cls, false, [], seq(0)).pool), [1, 3], id);
+    assert.deepEqual(back.pickCountsByClass[id], { 2: 1 }, id);
+    undoDraw(back, cls, [cls.students[1]]);
+    assert.deepEqual(roundOf(back, id), [], id);
+  }
+});

@@ -52,30 +52,41 @@ export function findActiveClass(state) {
 
 const studentsOf = (cls) => (cls && Array.isArray(cls.students) ? cls.students : []);
 
+// Class ids come from roster files: an id such as "__proto__" or "constructor" must name the
+// map's own entry, never what every object inherits, and a write must add an entry rather than
+// swap the map's prototype (which would leak one class's counts into every object).
+const entryOf = (map, classId) => (Object.hasOwn(map, classId) ? map[classId] : undefined);
+
+function setEntry(map, classId, value) {
+  Object.defineProperty(map, classId, { value, writable: true, enumerable: true, configurable: true });
+  return value;
+}
+
 export function roundOf(state, classId) {
-  const round = state.drawnByClass[classId];
+  const round = entryOf(state.drawnByClass, classId);
   return Array.isArray(round) ? round : [];
 }
 
 function ownRound(state, classId) {
-  if (!Array.isArray(state.drawnByClass[classId])) state.drawnByClass[classId] = [];
-  return state.drawnByClass[classId];
+  const round = entryOf(state.drawnByClass, classId);
+  return Array.isArray(round) ? round : setEntry(state.drawnByClass, classId, []);
+}
+
+export function countsOf(state, classId) {
+  const counts = entryOf(state.pickCountsByClass, classId);
+  return counts && typeof counts === 'object' && !Array.isArray(counts) ? counts : null;
 }
 
 function ownCounts(state, classId) {
-  const counts = state.pickCountsByClass[classId];
-  if (!counts || typeof counts !== 'object' || Array.isArray(counts)) {
-    state.pickCountsByClass[classId] = {};
-  }
-  return state.pickCountsByClass[classId];
+  return countsOf(state, classId) || setEntry(state.pickCountsByClass, classId, {});
 }
 
 // A missing round stays missing: there is nothing to take out of it.
 function removeFromRound(state, classId, seatNumbers) {
-  const round = state.drawnByClass[classId];
+  const round = entryOf(state.drawnByClass, classId);
   if (!Array.isArray(round)) return;
   const gone = new Set(seatNumbers);
-  state.drawnByClass[classId] = round.filter((no) => !gone.has(no));
+  setEntry(state.drawnByClass, classId, round.filter((no) => !gone.has(no)));
 }
 
 export function buildPool(state, cls) {
@@ -100,7 +111,7 @@ export function decideDraw(state, cls, isAbsent, lastPickBatch, u) {
   const pool = buildPool(state, cls);
   if (pool.length === 0) return null;
   const take = Math.min(batchSize(state.pickCount), pool.length);
-  const counts = state.pickCountsByClass[cls.id] || {};
+  const counts = countsOf(state, cls.id) || {};
   const winners = weightedPick(pool, counts, take, state.fairMode, u);
   return { pool, take, winners };
 }
@@ -130,7 +141,7 @@ export function undoDraw(state, cls, batch) {
 }
 
 export function clearRoundOf(state, cls) {
-  state.drawnByClass[cls.id] = [];
+  setEntry(state.drawnByClass, cls.id, []);
 }
 
 export function putBackStudent(state, cls, no, batch) {
