@@ -144,3 +144,15 @@ test('group lottery: stored values outside their ranges are clamped where used',
   assert.equal((await page.locator('#toolResult').innerText()).split(' · ').length, 1);
   await close();
 });
+
+test('a long class title shortens the drop-down in a narrow window, not the label 班级', async () => {
+  const title = '二〇二五届高一（三）班物理竞赛提高班第二学期'.repeat(2);
+  const classes = [{ id: 'L', title, students: [{ no: 1, name: '苏念' }] }];
+  const { page, close } = await openTool(browser, server, 'seq', { classes, activeClassId: 'L' }, { viewport: { width: 420, height: 760 } });
+  const heights = await page.locator('.opt-lbl').evaluateAll((labels) => labels.map((l) => l.getBoundingClientRect().height));
+  assert.equal(heights.length, 2);
+  assert.equal(heights[0], heights[1], `班级 ${heights[0]} px high, 显示学号 ${heights[1]} px`);
+  const row = await page.locator('.opt-row').first().evaluate((el) => el.scrollWidth <= el.clientWidth);
+  assert.equal(row, true);
+  await close();
+});
