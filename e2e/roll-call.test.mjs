@@ -314,3 +314,21 @@ test('a stored pickCount outside 1 to 10 shows and draws within the range', asyn
   assert.equal((await storedState(page)).pickCount, 2);
   await close();
 });
+
+test('settings opened by Ctrl+, during a draw stay in front; the commit still lands', async () => {
+  const { page, errors, close } = await open(record(), { firstInRosterOrder: true });
+  await stopClock(page);
+  await page.click('#btnPick');
+  await page.clock.runFor(300);
+  await page.keyboard.press('Control+,');
+  await page.clock.runFor(1800);
+  assert.equal(await text(page, '#tbTitle'), '设置');
+  assert.equal(await page.locator('#btnPick').count(), 0, 'no roll-call page over the settings');
+  const saved = await storedState(page);
+  assert.deepEqual([saved.selected, saved.drawnByClass.T1, saved.history.length], ['settings', [7], 1]);
+  // Back on the class, the result is there.
+  await page.click('.side-item[data-route="cls:T1"]');
+  assert.equal(await text(page, '#announceLine'), '有请 dod 同学（07 号）');
+  assert.deepEqual(errors, []);
+  await close();
+});

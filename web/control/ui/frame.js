@@ -19,10 +19,19 @@ export { renderSidebar, setTopBar, syncTB, openDrawer, closeDrawer, initShortcut
 const CLASS_PREFIX = 'cls:';
 const TOOL_PREFIX = 'tool:';
 
+const OWN_PAGES = ['welcome', 'history', 'settings'];
+const currentRoute = () => (typeof state.selected === 'string' ? state.selected : '');
+
+/** Whether the current route is drawn as the roll-call page. */
+export function routeShowsRollCall() {
+  const route = currentRoute();
+  return !OWN_PAGES.includes(route) && !route.startsWith(TOOL_PREFIX);
+}
+
 export function renderAll() {
   renderSidebar();
   // A hand-edited record may hold anything here; whatever is not a known route is the roll-call page.
-  const route = typeof state.selected === 'string' ? state.selected : '';
+  const route = currentRoute();
   if (route === 'welcome') renderWelcome();
   else if (route === 'history') renderHistory();
   else if (route === 'settings') renderSettings();

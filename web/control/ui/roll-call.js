@@ -7,7 +7,7 @@ import {
   undoDraw, clearRoundOf, putBackStudent,
 } from '../core/draw.js';
 import { toast } from './toast.js';
-import { renderAll, renderSidebar, closeDrawer } from './frame.js';
+import { renderAll, renderSidebar, closeDrawer, routeShowsRollCall } from './frame.js';
 import { syncStage } from './stage-link.js';
 import { renderClassroom } from './classroom.js';
 import { renderMiniBar } from './mini-bar.js';
@@ -44,7 +44,8 @@ function commitPick(cls, winners) {
   speak(winners.map((s) => s.name));
   syncStage(cls, winners, true);
   renderSidebar();
-  renderClassroom(true);
+  // Ctrl+, may have opened the settings during the draw: that page stays in front.
+  if (routeShowsRollCall()) renderClassroom(true);
   renderMiniBar();
 }
 
