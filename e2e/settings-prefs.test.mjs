@@ -57,14 +57,16 @@ test('switches, segments, the stepper and the accent dots change their field and
   await close();
 });
 
-test('the pick count stays within 1 to 10', async () => {
-  for (const [start, button, expected] of [[1, '−', 1], [10, '+', 10], [5, '−', 4]]) {
+test('the pick count stays within 1 to 10, also from a hand-edited store', async () => {
+  for (const [start, button, expected] of [[1, '−', 1], [10, '+', 10], [5, '−', 4], [0, '+', 2], [40, '−', 9]]) {
     const { page, close } = await openSettings();
     await page.evaluate((n) => {
       const s = JSON.parse(localStorage.getItem('tavlo_web_v41_state'));
       localStorage.setItem('tavlo_web_v41_state', JSON.stringify({ ...s, pickCount: n }));
     }, start);
     await page.reload();
+    const shown = await rowOf(page, '每次点几名').locator('.stepper span').textContent();
+    assert.equal(shown, `${Math.min(10, Math.max(1, start))} 人`, `${start} shown within range`);
     await rowOf(page, '每次点几名').locator(`button:text-is("${button}")`).click();
     assert.equal((await storedState(page)).pickCount, expected, `${start} ${button}`);
     await close();

@@ -1,6 +1,7 @@
 // The preference sections of the settings page: appearance, the external stage, roll-call,
 // sound and effects, reading aloud.
 import { state, save } from './store.js';
+import { batchSize } from '../core/draw.js';
 import { html } from './html.js';
 import { defineActions } from './actions.js';
 import { ACCENTS, applyAppearance, applyAccentColor } from './theme.js';
@@ -35,7 +36,7 @@ const externalSection = () => section('拓展屏投送', [
 ]);
 
 function pickCountStepper() {
-  const n = state.pickCount;
+  const n = batchSize(state.pickCount);
   return html`<div class="stepper">
     <button type="button" class="step-btn" aria-label="少一人" data-action="settings-pick-count" data-delta="-1">−</button>
     <span>${n} 人</span>
@@ -115,7 +116,7 @@ function chooseAccent(_event, el) {
 }
 
 function stepPickCount(_event, el) {
-  const n = Number.isInteger(state.pickCount) ? state.pickCount : PICK_COUNT_MIN;
+  const n = batchSize(state.pickCount);
   const next = Number(el.dataset.delta) < 0 ? Math.max(PICK_COUNT_MIN, n - 1) : Math.min(PICK_COUNT_MAX, n + 1);
   state.pickCount = next;
   save();
