@@ -2,6 +2,7 @@
 
 #include "app/commands.hpp"
 #include "app/config.hpp"
+#include "app/event_script.hpp"
 #include "platform/gtk/bridge_scripts.hpp"
 #include "platform/gtk/speech_bridge.hpp"
 #include "platform/gtk/speech_script.hpp"
@@ -87,9 +88,7 @@ void detach_bridge(AppWindow& window) {
 }
 
 void emit_event(AppWindow& window, const std::string& event, const json& payload) {
-  const std::string message = ascii_json(json{{"event", event}, {"payload", payload}});
-  const std::string script = "document.dispatchEvent(new CustomEvent('tavlo-shell:event', { detail: " +
-                             ascii_json(json(message)) + " }));";
+  const std::string script = event_script(event, payload);
   webkit_web_view_evaluate_javascript(window.view, script.c_str(), static_cast<gssize>(script.size()), kBridgeWorld,
                                       nullptr, nullptr, nullptr, nullptr);
 }
