@@ -235,6 +235,15 @@ test('a damaged round or count entry is replaced rather than trusted', () => {
   assert.deepEqual(state.pickCountsByClass.A, { 1: 1 });
 });
 
+test('a negative or non-numeric count weighs like a count of 0', () => {
+  const pool = students(2);
+  // With equal weights 0.5 lands on the boundary and goes to the first student.
+  for (const bad of [-1, -5, 'x', null]) {
+    assert.deepEqual(seats(weightedPick(pool, { 1: 0, 2: bad }, 1, true, seq(0.5))), [1], String(bad));
+    assert.deepEqual(seats(weightedPick(pool, { 1: 0, 2: bad }, 1, true, seq(0.51))), [2], String(bad));
+  }
+});
+
 test('class ids that objects inherit ("__proto__", "constructor") keep their own round and counts, saved and restored', async () => {
   const { restoreState } = await import('../control/core/state.js');
   for (const id of ['__proto__', 'constructor', 'toString']) {

@@ -15,9 +15,10 @@ export function shuffle(list, u) {
   return copy;
 }
 
+// A count below zero (only a hand-edited record has one) would give a negative fair weight.
 function countOf(counts, no) {
   const c = counts ? counts[String(no)] : undefined;
-  return typeof c === 'number' && Number.isFinite(c) ? c : 0;
+  return typeof c === 'number' && Number.isFinite(c) && c > 0 ? c : 0;
 }
 
 const fairWeight = (count) => 1 / (1 + 1.4 * count);
