@@ -1,34 +1,53 @@
 // Page benchmarks in Chromium: renderAll and save at large sizes, plain and under a 4x CPU
-// throttle, and the longest frame of a draw animation. Prints figures; asserts nothing.
-//   node bench/run.mjs [--runs N]
+// throttle, the longest frame of a draw animation and the import of a 5 MB roster. Prints
+// figures beside their targets; asserts nothing.
+//   node bench/run.mjs [--runs N] [--against REV]
+// --against REV measures the page as it was at REV in the same run, printed as "before".
+// --split-save also times the record's JSON text and the storage write apart.
 import { build } from 'esbuild';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { loadavg, cpus } from 'node:os';
 import { startServer, launchBrowser, openPage, repoRoot } from '../e2e/support/harness.mjs';
 
-const RUNS = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 7;
+const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
+const RUNS = Number(argAfter('--runs')) || 7;
+const AGAINST = argAfter('--against');
 const CALLS_PER_RUN = 20;
 const outDir = join(repoRoot, 'build', 'bench-web');
 
 async function bundle(entry) {
   const result = await build({
-    entryPoints: [join(repoRoot, entry)], bundle: true, write: false, minify: true,
+    entryPoints: [entry], bundle: true, write: false, minify: true,
     format: entry.endsWith('.js') ? 'iife' : undefined, charset: 'utf8', target: entry.endsWith('.js') ? ['es2020'] : undefined,
     legalComments: 'none', logLevel: 'error',
   });
   return new TextDecoder().decode(result.outputFiles[0].contents);
 }
 
-// The shipped template and style with the bench entry's script.
-async function buildBenchPage() {
-  mkdirSync(outDir, { recursive: true });
-  const [script, style] = await Promise.all([bundle('bench/page-hooks.js'), bundle('web/control/styles/index.css')]);
-  const page = readFileSync(join(repoRoot, 'web', 'control', 'index.html'), 'utf8')
+// The shipped template and style with the bench entry's script, from the working tree or from
+// a copy of another revision's files.
+async function buildBenchPage(srcRoot = repoRoot, dir = outDir) {
+  mkdirSync(dir, { recursive: true });
+  const from = (path) => join(srcRoot, path);
+  const [script, style] = await Promise.all([bundle(from('bench/page-hooks.js')), bundle(from('web/control/styles/index.css'))]);
+  const page = readFileSync(join(srcRoot, 'web', 'control', 'index.html'), 'utf8')
     .replace('<!--TAVLO_STYLE-->', () => `<style>${style}</style>`)
     .replace('<!--TAVLO_SCRIPT-->', () => `<script>${script}</script>`);
-  writeFileSync(join(outDir, 'index.html'), page);
-  writeFileSync(join(outDir, 'manifest.json'), readFileSync(join(repoRoot, 'web', 'manifest.json')));
+  writeFileSync(join(dir, 'index.html'), page);
+  writeFileSync(join(dir, 'manifest.json'), readFileSync(join(srcRoot, 'web', 'manifest.json')));
+}
+
+// --against REV: the same figures for the page as it was at REV, measured in the same run.
+async function buildBaselinePage(rev) {
+  const base = join(repoRoot, 'build', 'bench-base');
+  const src = join(base, 'src');
+  rmSync(base, { recursive: true, force: true });
+  mkdirSync(src, { recursive: true });
+  execFileSync('sh', ['-c', 'git archive "$1" web/control web/manifest.json bench/page-hooks.js | tar -x -C "$2"', 'sh', rev, src], { cwd: repoRoot });
+  await buildBenchPage(src, join(base, 'web'));
+  return join(base, 'web');
 }
 
 const SURNAMES = '赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜';
@@ -163,77 +182,108 @@ async function importOnce(page, buffer) {
   return page.evaluate(() => window.__importTimes);
 }
 
-async function importFigures(browser, server, throttle) {
-  const buffer = Buffer.from(largeRosterText());
-  const script = [];
-  const withLayout = [];
-  for (let r = 0; r < RUNS; r++) {
-    // A fresh page each time, holding the large record, so every import replaces as much.
-    const { page, context, close } = await openPage(browser, server, { state: largeState() });
-    await page.waitForFunction(() => window.__tavloBench);
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-    const t = await importOnce(page, buffer);
-    script.push(t.script);
-    withLayout.push(t.withLayout);
-    await close();
-  }
-  const med = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-  return { bytes: buffer.length, script: med(script), withLayout: med(withLayout) };
-}
-
-async function measure(browser, server, throttle) {
-  const { page, context, errors, close } = await openPage(browser, server, { state: largeState() });
+async function importOnceFresh(browser, server, throttle, buffer) {
+  // A fresh page each time, holding the large record, so every import replaces as much.
+  const { page, context, close } = await openPage(browser, server, { state: largeState() });
   await page.waitForFunction(() => window.__tavloBench);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-  const figures = {};
-  for (const route of ['cls:2300', 'welcome', 'history', 'settings', 'tool:group']) {
-    figures[`renderAll ${route}`] = await timeCalls(page, 'renderAll', route);
-  }
-  figures['renderSidebar alone'] = await timeCalls(page, 'renderSidebar', 'cls:2300');
-  figures.save = await timeCalls(page, 'save');
-  figures.idle = await idleFrames(page);
-  figures.draw = await drawFrames(page);
-  figures.errors = errors.map(String);
+  const t = await importOnce(page, buffer);
   await close();
-  figures.import = await importFigures(browser, server, throttle);
+  return t;
+}
+
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+/**
+ * The figures for each server's page, taken in turns (every step for every page before the
+ * next step), so that a change in the machine's load falls on all of them alike.
+ */
+async function measure(browser, servers, throttle) {
+  const pages = [];
+  for (const server of servers) {
+    const opened = await openPage(browser, server, { state: largeState() });
+    await opened.page.waitForFunction(() => window.__tavloBench);
+    const cdp = await opened.context.newCDPSession(opened.page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    pages.push(opened);
+  }
+  const figures = servers.map(() => ({}));
+  const each = async (name, step) => {
+    for (let i = 0; i < pages.length; i++) figures[i][name] = await step(pages[i].page);
+  };
+  const has = (page, fn) => page.evaluate((f) => typeof window.__tavloBench[f] === 'function', fn);
+  for (const route of ['cls:2300', 'welcome', 'history', 'settings', 'tool:group']) {
+    await each(`renderAll ${route}`, (page) => timeCalls(page, 'renderAll', route));
+  }
+  await each('renderSidebar alone', (page) => timeCalls(page, 'renderSidebar', 'cls:2300'));
+  await each('save', (page) => timeCalls(page, 'save'));
+  if (process.argv.includes('--split-save')) {
+    const part = async (page, fn) => ((await has(page, fn)) ? timeCalls(page, fn) : { script: NaN, withLayout: NaN });
+    await each('save: JSON text', (page) => part(page, 'recordTextOnly'));
+    await each('save: setItem', (page) => part(page, 'setItemOnly'));
+  }
+  await each('idle', idleFrames);
+  await each('draw', drawFrames);
+  for (let i = 0; i < pages.length; i++) {
+    figures[i].errors = pages[i].errors.map(String);
+    await pages[i].close();
+  }
+  const buffer = Buffer.from(largeRosterText());
+  const runs = servers.map(() => []);
+  for (let r = 0; r < RUNS; r++) {
+    for (let i = 0; i < servers.length; i++) runs[i].push(await importOnceFresh(browser, servers[i], throttle, buffer));
+  }
+  runs.forEach((list, i) => {
+    figures[i].import = { bytes: buffer.length, script: median(list.map((t) => t.script)), withLayout: median(list.map((t) => t.withLayout)) };
+  });
   return figures;
+}
+
+function line(name, now, base) {
+  const pad = (t) => t.padStart(11);
+  if (name === 'draw' || name === 'idle') {
+    const one = (v) => `${v.frames} frames, longest gap ${ms(v.longest)}, ${v.over} over ${MISSED_GAP_MS} ms`;
+    // Frame gaps come in whole display frames: one over the target is a missed frame.
+    return `  ${name === 'draw' ? 'draw animation' : 'idle page     '}: ${one(now)}${base ? `   | before: ${one(base)}` : ''}`
+      + (name === 'draw' ? `   (target: no frame over ${TARGET.frame} ms)` : '');
+  }
+  if (name === 'import') {
+    const one = (v) => `${pad(ms(v.script))} to render ${pad(ms(v.withLayout))} with layout`;
+    return `  import ${(now.bytes / 1048576).toFixed(1)} MB roster ${one(now)}${base ? `   | before: ${one(base)}` : ''}   ${verdict(now.withLayout, TARGET.import)}`;
+  }
+  const target = name === 'save' ? TARGET.save : name.startsWith('renderAll') ? TARGET.renderAll : null;
+  const one = (v) => `${pad(ms(v.script))} script ${pad(ms(v.withLayout))} with layout`;
+  return `  ${name.padEnd(22)} ${one(now)}${base ? `   | before: ${one(base)}` : ''}`
+    + (target === null ? '' : `   ${verdict(now.script, target)} (script)`);
 }
 
 async function main() {
   await buildBenchPage();
   const server = await startServer(outDir);
+  const baseServer = AGAINST ? await startServer(await buildBaselinePage(AGAINST)) : null;
   const browser = await launchBrowser();
   try {
     const size = JSON.stringify(largeState()).length;
     console.log(`Tavlo page bench: 100 classes x 60 students, 2000 history entries (record ${(size / 1024).toFixed(0)} KiB), `
-      + `median of ${RUNS} runs x ${CALLS_PER_RUN} calls, Chromium ${browser.version()}`);
+      + `median of ${RUNS} runs x ${CALLS_PER_RUN} calls, Chromium ${browser.version()}`
+      + (AGAINST ? `; "before" is ${AGAINST}, measured in turns with it` : ''));
     // Figures from a busy machine are not comparable; say how busy it was.
     console.log(`load average ${loadavg().map((x) => x.toFixed(1)).join(' ')} on ${cpus().length} CPUs`);
     for (const throttle of [1, 4]) {
-      const f = await measure(browser, server, throttle);
-      console.log(`\nCPU throttle ${throttle}x`);
+      const [f, b = null] = await measure(browser, baseServer ? [server, baseServer] : [server], throttle);
+      console.log(`\nCPU throttle ${throttle}x (load average now ${loadavg()[0].toFixed(1)})`);
       for (const [name, v] of Object.entries(f)) {
-        if (name === 'draw' || name === 'idle') {
-          // Frame gaps come in whole display frames: one over the target is a missed frame.
-          console.log(`  ${name === 'draw' ? 'draw animation' : 'idle page     '}: ${v.frames} frames, longest gap ${ms(v.longest)}, ${v.over} gaps over ${MISSED_GAP_MS} ms`
-            + (name === 'draw' ? `   (target: no frame over ${TARGET.frame} ms)` : ''));
-        }
-        else if (name === 'errors') { if (v.length) console.log(`  page errors: ${v.join('; ')}`); }
-        else if (name === 'import') {
-          console.log(`  import ${(v.bytes / 1048576).toFixed(1)} MB roster ${ms(v.script).padStart(11)} to render  ${ms(v.withLayout).padStart(11)} with layout   ${verdict(v.withLayout, TARGET.import)}`);
-        }
-        else {
-          const target = name === 'save' ? TARGET.save : name.startsWith('renderAll') ? TARGET.renderAll : null;
-          console.log(`  ${name.padEnd(22)} ${ms(v.script).padStart(11)} script   ${ms(v.withLayout).padStart(11)} with layout`
-            + (target === null ? '' : `   ${verdict(v.script, target)} (script)`));
-        }
+        if (name === 'errors') {
+          if (v.length) console.log(`  page errors: ${v.join('; ')}`);
+          if (b?.errors.length) console.log(`  page errors before: ${b.errors.join('; ')}`);
+        } else console.log(line(name, v, b?.[name]));
       }
     }
   } finally {
     await browser.close();
     await server.close();
+    await baseServer?.close();
   }
 }
 
