@@ -10,7 +10,8 @@ import {
   findWindow, screenshotColours, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor, x,
 } from './support.mjs';
 import {
-  buildDragSource, capture, changedShare, dragBetween, startDragSource, storedState, waitForState,
+  buildDragSource, capture, changedShare, dragBetween, removeHome, startDragSource, stillCapture, storedState,
+  waitForState,
 } from './support-page.mjs';
 
 const ROSTER = {
@@ -38,7 +39,7 @@ describe('files dropped from another program', () => {
   after(async () => {
     await tavlo?.stop();
     await stopDisplay(display);
-    if (tavlo) rmSync(tavlo.home, { recursive: true, force: true });
+    if (tavlo) removeHome(tavlo.home);
     source?.remove();
     if (files) rmSync(files, { recursive: true, force: true });
   });
@@ -60,8 +61,8 @@ describe('files dropped from another program', () => {
    */
   async function dropRefused(file) {
     const before = await storedState(tavlo.home);
-    await sleep(300);
-    const quiet = await capture(display, main);
+    await sleep(2500);  // the last import's toast has gone
+    const quiet = await stillCapture(display, main);
     await drop(file);
     const alert = await waitFor('the alert over the page', async () => {
       const now = await capture(display, main);
@@ -93,8 +94,9 @@ describe('files dropped from another program', () => {
     }],
     ['a file that is not UTF-8', () => {
       const f = join(files, 'gbk.tavloroster');
-      // {"name":"<GBK bytes>"} — valid JSON to a GBK reader, not UTF-8
-      writeFileSync(f, Buffer.concat([Buffer.from('{"name":"'), Buffer.from([0xc8, 0xfd, 0xc4, 0xea]), Buffer.from('"}')]));
+      // A whole roster saved as GBK: read with replacement characters it would import garbled.
+      const [head, tail] = JSON.stringify({ ...ROSTER, name: '@' }).split('"@"');
+      writeFileSync(f, Buffer.concat([Buffer.from(head + '"'), Buffer.from([0xc8, 0xfd, 0xc4, 0xea]), Buffer.from('"' + tail)]));
       return f;
     }],
   ];

@@ -3,12 +3,12 @@
 // asks first in WebKit's own dialog inside the window.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   findWindow, freshHome, screenshotColours, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor, x,
 } from './support.mjs';
-import { capture, changedShare, runsAlong, storedState, waitForState } from './support-page.mjs';
+import { capture, changedShare, runsAlong, storedState, waitForState, removeHome } from './support-page.mjs';
 import { historyCsv, historyCsvFileName } from '../../web/control/core/history.js';
 
 const SIDEBAR_ICONS = [18, 34];  // the columns of the sidebar entries' icons
@@ -81,7 +81,7 @@ describe('the history page under the shell', () => {
   after(async () => {
     await tavlo?.stop();
     await stopDisplay(display);
-    rmSync(home, { recursive: true, force: true });
+    removeHome(home);
   });
 
   test('the CSV export lands in Downloads under the page\'s name, byte for byte', async () => {
@@ -151,7 +151,7 @@ describe('a download where the desktop names no Downloads folder', () => {
   after(async () => {
     await tavlo?.stop();
     await stopDisplay(display);
-    rmSync(home, { recursive: true, force: true });
+    removeHome(home);
   });
 
   test('goes into the home folder', async () => {

@@ -2,10 +2,10 @@
 // background starts the window manager's move, as on a title bar.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
 import {
   findWindow, screenshotColours, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor, windowGeometry, x,
 } from './support.mjs';
+import { removeHome } from './support-page.mjs';
 
 const SCREEN = { width: 1280, height: 1024 };
 const CORNER = { x: SCREEN.width - 352 - 24, y: 24 };
@@ -29,7 +29,7 @@ describe('the mini capsule', () => {
   after(async () => {
     await tavlo?.stop();
     await stopDisplay(display);
-    if (tavlo) rmSync(tavlo.home, { recursive: true, force: true });
+    if (tavlo) removeHome(tavlo.home);
   });
 
   async function drag(from, by) {

@@ -123,3 +123,24 @@ export function runsAlong(shot, { row, column, from = 0, to, minLength = 8, matc
   }
   return runs;
 }
+
+/** Removes a test's home; best effort, as WebKit's helper processes may outlive Tavlo briefly. */
+export function removeHome(home) {
+  try {
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch {
+    // a leftover folder in /tmp is harmless
+  }
+}
+
+/** A capture once the view has stopped changing (animations, a re-render after a change). */
+export async function stillCapture(display, id) {
+  let previous = await capture(display, id);
+  return waitFor('the view to be still', async () => {
+    await sleep(500);
+    const now = await capture(display, id);
+    const still = changedShare(previous, now) < 0.002;
+    previous = now;
+    return still && now;
+  }, { timeoutMs: 30000 });
+}

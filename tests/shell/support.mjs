@@ -107,6 +107,8 @@ export async function startDualDisplay(monitors = [{ width: 1920, height: 1080, 
     layout.push('--output', `DUMMY${i}`, '--mode', mode, '--pos', `${m.x}x${m.y}`, ...(i === 0 ? ['--primary'] : []));
   }
   await x(display, 'xrandr', layout);
+  // GDK reads the server's cached output state; until a client polls, the new outputs stay unseen.
+  await x(display, 'xrandr', ['--query']);
   await startWindowManager(display);
   return display;
 }
