@@ -3,10 +3,11 @@
 // window's pixels from outside and reports when its final picture first showed and the memory
 // of its process tree at that moment. Prints figures; asserts nothing.
 //   node bench/native/cold_start.mjs [--runs N] [--settle-ms N]
+// TAVLO_BIN picks another build's program; the helpers are built beside it, so parallel builds do not share them.
 import { execFile } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { promisify } from 'node:util';
 import { freshHome, repoRoot, startDisplay, stopDisplay, tavloBin } from '../../tests/shell/support.mjs';
 
@@ -18,7 +19,7 @@ const option = (name, fallback) => {
 const RUNS = option('--runs', 5);
 const SETTLE_MS = option('--settle-ms', 2000);
 const TARGET_RATIO = 1.25;
-const helperDir = join(repoRoot, 'build', 'bench-native');
+const helperDir = join(dirname(tavloBin), 'bench-native');
 
 async function buildHelpers() {
   await run('cmake', ['-S', join(repoRoot, 'bench', 'native'), '-B', helperDir, '-DCMAKE_BUILD_TYPE=RelWithDebInfo']);

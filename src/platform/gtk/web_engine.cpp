@@ -36,9 +36,13 @@ WebKitWebContext* create_web_context() {
 }
 
 WebKitSettings* create_view_settings() {
+  // Painted on the CPU, without compositing: where GL is software or a weak classroom driver,
+  // the GPU path spends seconds building shaders before the first picture. The pages are small
+  // enough that their draw frames paint well within a display frame this way.
   return webkit_settings_new_with_settings("enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
                                            FALSE, "javascript-can-open-windows-automatically", FALSE,
-                                           "enable-write-console-messages-to-stdout", FALSE, nullptr);
+                                           "enable-write-console-messages-to-stdout", FALSE, "hardware-acceleration-policy",
+                                           WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
 }
 
 WebKitWebsitePolicies* create_website_policies() {
