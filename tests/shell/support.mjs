@@ -120,9 +120,14 @@ export async function stopDisplay(display) {
   if (display.dir) rmSync(display.dir, { recursive: true, force: true });
 }
 
+// Homes live until the test process ends: a test may restart Tavlo on the same one.
+const homes = [];
+process.on('exit', () => { for (const home of homes) rmSync(home, { recursive: true, force: true }); });
+
 /** A fresh home with its own XDG folders; pass it to startTavlo again to see the same data. */
 export function freshHome() {
   const home = mkdtempSync(join(tmpdir(), 'tavlo-home-'));
+  homes.push(home);
   for (const sub of ['data', 'cache', 'config', 'runtime', 'Downloads']) mkdirSync(join(home, sub), { recursive: true, mode: 0o700 });
   return home;
 }
