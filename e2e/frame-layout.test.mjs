@@ -8,7 +8,13 @@ before(async () => { server = await startServer(); browser = await launchBrowser
 after(async () => { await browser?.close(); await server?.close(); });
 
 const box = (page, selector) => page.locator(selector).boundingBox();
-const settle = (page) => page.waitForTimeout(320); // past the 240 ms slide
+// Until the drawer's slide and the backdrop's fade have ended, however long a loaded machine takes.
+const settle = (page) => page.evaluate(async () => {
+  await new Promise((ok) => requestAnimationFrame(() => ok()));
+  const moving = [document.getElementById('sidebar'), document.getElementById('drawerMask')]
+    .flatMap((el) => el?.getAnimations() ?? []);
+  await Promise.all(moving.map((a) => a.finished.catch(() => {})));
+});
 
 test('wide window: sidebar beside the page, no menu button, no overlap in the top bar', async () => {
   const { page, close } = await openPage(browser, server);
@@ -173,6 +179,8 @@ test('a second toast replaces the first and stays the full 2200 ms', async () =>
   const { page, close } = await openPage(browser, server);
   await page.clock.install();
   await page.reload();
+  // Paused, so the slow steps between the checks add no time to the page's clock.
+  await page.clock.pauseAt(Date.now() + 1000);
   const regroup = async (route, item) => {
     await page.click(`.side-item[data-route="${route}"]`, { button: 'right' });
     await page.click(`#ctxMenu [data-ctx="${item}"]`);
