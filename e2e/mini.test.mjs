@@ -90,6 +90,20 @@ test('a draw from the capsule previews in it, then shows the batch; a full round
   await close();
 });
 
+test('a draw made in the full window is counted in the capsule\'s class list once mini mode opens', async () => {
+  const { page, errors, close } = await open(record({ pickCount: 2 }));
+  await page.click('#btnPick');
+  await page.clock.runFor(1400);
+  await page.keyboard.press('Control+Shift+F');
+  assert.deepEqual(await page.$$eval('#miniClsSel option', (els) => els.map((e) => [e.value, e.textContent])),
+    [['T1', '五人班 (2/5)'], ['T2', '二班 (0/2)']]);
+  assert.equal(await page.locator('#miniClsSel').inputValue(), 'T1');
+  assert.deepEqual(await miniState(page),
+    { result: '01 ruv · 12 ziv', pickDisabled: false, absentShown: true, dot: 'mini-dot mid' });
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('one student reads 01号 without a space, by number or by name; the absent button follows a draw', async () => {
   for (const [primaryMode, expected] of [['number', '01号 ruv'], ['name', 'ruv 01号']]) {
     const { page, close } = await open(record({ primaryMode }));

@@ -60,7 +60,11 @@ export function renderMiniBar() {
   const cls = getCls();
   shell.classList.toggle('rolling', session.rolling);
   const sel = $('miniClsSel');
-  setHtml(sel, state.classes.map((c) => html`<option value="${c.id}">${c.title} (${roundOf(state, c.id).length}/${c.students.length})</option>`));
+  // Hidden outside mini mode, where a hundred options would be rebuilt at every draw for
+  // nobody; entering mini mode renders the capsule, so the list is current whenever seen.
+  if (session.miniActive) {
+    setHtml(sel, state.classes.map((c) => html`<option value="${c.id}">${c.title} (${roundOf(state, c.id).length}/${c.students.length})</option>`));
+  }
   const dot = $('miniDot');
   const pickBtn = $('miniPickBtn');
   const absentBtn = $('miniAbsentBtn');
@@ -72,7 +76,7 @@ export function renderMiniBar() {
     absentBtn.hidden = true;
     return;
   }
-  sel.value = cls.id;
+  if (session.miniActive) sel.value = cls.id;
   const dc = roundOf(state, cls.id).length;
   const n = cls.students.length;
   const rem = Math.max(0, n - dc);
