@@ -1,7 +1,7 @@
 // Keyboard shortcuts and routes that come from storage.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, storedState, pauseClock } from './support/harness.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -15,7 +15,7 @@ const keyDown = (page, init) => page.evaluate((i) => {
 }, init);
 
 // With the page's clock paused a started draw stays running, however slow the machine.
-const freezeClock = async (page) => { await page.clock.install(); await page.clock.pauseAt(Date.now() + 1000); };
+const freezeClock = (page) => pauseClock(page);
 
 const rolling = (page) => page.evaluate(() => document.getElementById('deckLed')?.classList.contains('busy') === true);
 

@@ -1,7 +1,7 @@
 // The frame's layout and overlays: narrow window and drawer, top-bar buttons, context menu, toast.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, storedState, pauseClock } from './support/harness.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -177,10 +177,8 @@ test('a context menu opened near the edges is moved so that 196 by 240 px fit', 
 
 test('a second toast replaces the first and stays the full 2200 ms', async () => {
   const { page, close } = await openPage(browser, server);
-  await page.clock.install();
-  await page.reload();
   // Paused, so the slow steps between the checks add no time to the page's clock.
-  await page.clock.pauseAt(Date.now() + 1000);
+  await pauseClock(page);
   const regroup = async (route, item) => {
     await page.click(`.side-item[data-route="${route}"]`, { button: 'right' });
     await page.click(`#ctxMenu [data-ctx="${item}"]`);

@@ -1,7 +1,7 @@
 // The sidebar: first start, categories, search, folding and navigation.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, storedState, pauseClock } from './support/harness.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -138,8 +138,7 @@ test('choosing entries: routes, highlight, the active class, and no highlight on
 test('during a draw the sidebar ignores clicks; the active class keeps its result, another clears it', async () => {
   const { page, close } = await openPage(browser, server, { state: { pickSpeed: 1 } });
   // The page's clock is paused, so the draw is still running when the sidebar is clicked.
-  await page.clock.install();
-  await page.clock.pauseAt(Date.now() + 1000);
+  await pauseClock(page);
   const idle = await page.textContent('#announceLine');
   await page.click('#btnPick');
   await page.click('.side-item[data-route="cls:C102"]');

@@ -2,7 +2,7 @@
 // its contents, and draws and class changes made from it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, storedState, shellCalls } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, storedState, shellCalls, pauseClock } from './support/harness.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -20,8 +20,7 @@ async function open(state, options = {}) {
   // Math.random() = 0 draws in roster order.
   await opened.context.addInitScript('Math.random = () => 0;');
   await opened.page.reload();
-  await opened.page.clock.install({ time: new Date('2025-03-03T08:00:00') });
-  await opened.page.clock.pauseAt(new Date('2025-03-03T08:00:01'));
+  await pauseClock(opened.page, new Date('2025-03-03T08:00:00'));
   return opened;
 }
 

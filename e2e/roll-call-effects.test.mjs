@@ -1,7 +1,7 @@
 // What a committed draw sets off besides the state: confetti, the tick and chime, reading aloud.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, storedState, pauseClock } from './support/harness.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -17,8 +17,7 @@ async function open(state, script) {
   const opened = await openPage(browser, server, { state });
   await opened.context.addInitScript(`Math.random = () => 0;${script}`);
   await opened.page.reload();
-  await opened.page.clock.install({ time: new Date('2025-03-03T08:00:00') });
-  await opened.page.clock.pauseAt(new Date('2025-03-03T08:00:01'));
+  await pauseClock(opened.page, new Date('2025-03-03T08:00:00'));
   return opened;
 }
 

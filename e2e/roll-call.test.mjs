@@ -2,7 +2,7 @@
 // the commit into round, counts and history, the key states, undo, absent redraw, put back.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, storedState, pauseClock } from './support/harness.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -44,8 +44,7 @@ async function keyStates(page) {
 
 // The page's clock stands still until the test moves it.
 async function stopClock(page) {
-  await page.clock.install({ time: new Date('2025-03-03T08:00:00') });
-  await page.clock.pauseAt(new Date('2025-03-03T08:00:01'));
+  await pauseClock(page, new Date('2025-03-03T08:00:00'));
 }
 
 // Runs a draw to its end on the stopped clock.

@@ -1,5 +1,5 @@
 // Shared steps of the tool page tests.
-import { openPage, storedState } from './support/harness.mjs';
+import { openPage, storedState, pauseClock } from './support/harness.mjs';
 import { DEMO_ROSTER } from '../web/control/core/state.js';
 
 export const demoClasses = () => JSON.parse(JSON.stringify(DEMO_ROSTER.classes));
@@ -8,9 +8,8 @@ export const demoClasses = () => JSON.parse(JSON.stringify(DEMO_ROSTER.classes))
 export async function openTool(browser, server, id, fields = {}, options = {}) {
   const state = { classes: demoClasses(), activeClassId: 'C101', selected: `tool:${id}`, ...fields };
   const opened = await openPage(browser, server, { state, ...options });
-  await opened.page.clock.install();
   // Paused, so only the test's own runFor moves the page's time: a loaded machine adds none.
-  await opened.page.clock.pauseAt(Date.now() + 1000);
+  await pauseClock(opened.page);
   return opened;
 }
 

@@ -109,3 +109,21 @@ export async function storedState(page) {
 export async function shellCalls(page) {
   return page.evaluate(() => window.__shellCalls ?? []);
 }
+
+/**
+ * Installs the page's fake clock (at `time`, or now) and pauses it a second ahead of the page's
+ * own time, so that only the test's runFor moves it. A fixed pause time can already be past on a
+ * loaded machine; a pause that lands in the past has stopped the clock, so the next try holds.
+ */
+export async function pauseClock(page, time) {
+  await page.clock.install(time === undefined ? undefined : { time });
+  for (let attempt = 1; ; attempt++) {
+    const ahead = await page.evaluate(() => Date.now() + 1000);
+    try {
+      await page.clock.pauseAt(ahead);
+      return;
+    } catch (err) {
+      if (attempt >= 3 || !/to the past/.test(String(err?.message))) throw err;
+    }
+  }
+}
