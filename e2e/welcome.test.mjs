@@ -15,8 +15,8 @@ const lobby = (extra) => ({ selected: 'welcome', userClearedRoster: true, ...ext
 const cardsOf = (page, action) => page.locator(`[data-action="${action}"]`).evaluateAll((cards) => cards.map((card) => ({
   title: card.querySelector('.welcome-card-title').textContent,
   meta: card.querySelector('.welcome-card-meta').textContent,
-  dot: card.querySelector('.welcome-dot')?.className.replace('welcome-dot', '').trim(),
-  bar: card.querySelector('.welcome-bar-fill')?.style.width,
+  dot: card.querySelector('.welcome-card-top')?.className.replace('welcome-card-top', '').trim(),
+  bar: card.querySelector('.welcome-bar')?.style.getPropertyValue('--fill'),
 })));
 
 test('with classes: one card per class in catalogue order, with category, progress and status dot', async () => {
@@ -37,6 +37,26 @@ test('with classes: one card per class in catalogue order, with category, progre
     { title: '<img src=x>社团', meta: '兴趣社团 · 已点 0 / 2 人', dot: '', bar: '0%' },
     { title: '初一 1 班', meta: '其他班级 · 已点 3 / 3 人', dot: 'full', bar: '100%' },
     { title: '二班', meta: '兴趣社团 · 已点 1 / 4 人', dot: 'mid', bar: '25%' },
+  ]);
+  // The dot is drawn in the state's colour, the fill as wide as the share drawn.
+  const drawn = await page.locator('[data-action="welcome-open-class"]').evaluateAll((cards) => cards.map((card) => {
+    const dot = getComputedStyle(card.querySelector('.welcome-card-top'), '::after');
+    const bar = card.querySelector('.welcome-bar');
+    return { dot: [dot.width, dot.height, dot.backgroundColor, dot.opacity],
+      fill: Math.round((100 * parseFloat(getComputedStyle(bar, '::before').width)) / bar.getBoundingClientRect().width) };
+  }));
+  const colours = await page.evaluate(() => {
+    const probe = document.createElement('i');
+    document.body.append(probe);
+    const of = (v) => { probe.style.color = `var(${v})`; return getComputedStyle(probe).color; };
+    const out = { grey: of('--ink-3'), accent: of('--accent'), ok: of('--ok') };
+    probe.remove();
+    return out;
+  });
+  assert.deepEqual(drawn, [
+    { dot: ['8px', '8px', colours.grey, '0.45'], fill: 0 },
+    { dot: ['8px', '8px', colours.ok, '1'], fill: 100 },
+    { dot: ['8px', '8px', colours.accent, '1'], fill: 25 },
   ]);
   assert.equal(await page.locator('#pageRoot img').count(), 0);
   assert.equal(await page.getByRole('button', { name: '载入演示名单' }).count(), 0, 'no start panel');

@@ -14,6 +14,7 @@ import { openCreateClassModal } from './roster-editor.js';
 
 const COMMON_TOOLS = 6;
 
+// The dot and the bar's fill are pseudo-elements: a hundred cards are two hundred elements fewer to build.
 function progressDot(drawn, total) {
   if (drawn === 0) return '';
   return drawn >= total ? 'full' : 'mid';
@@ -26,12 +27,11 @@ function classCard(cls, now) {
   const percent = Math.min(100, Math.round((drawn / Math.max(1, total)) * 100));
   return html`
     <button type="button" class="welcome-card welcome-class" data-action="welcome-open-class" data-class-id="${cls.id}">
-      <span class="welcome-card-top">
+      <span class="welcome-card-top ${progressDot(drawn, total)}">
         <span class="welcome-card-title">${cls.title}</span>
-        <span class="welcome-dot ${progressDot(drawn, total)}"></span>
       </span>
       <span class="welcome-card-meta">${resolveClassGroup(cls, now)} · 已点 ${drawn} / ${total} 人</span>
-      <span class="welcome-bar"><span class="welcome-bar-fill" style="width:${percent}%"></span></span>
+      <span class="welcome-bar" style="--fill:${percent}%"></span>
     </button>`;
 }
 
