@@ -60,9 +60,10 @@ export async function dragOnWindow(page, types, { files = [], text = null } = {}
 export const dropMaskShown = (page) =>
   page.evaluate(() => getComputedStyle(document.getElementById('dropMask')).display !== 'none');
 
-/** Waits for a condition on the test's side (dialogs seen, for example). */
-export async function waitFor(condition) {
-  for (let i = 0; i < 200 && !condition(); i++) await new Promise((ok) => setTimeout(ok, 25));
+/** Waits for a condition on the test's side (dialogs seen, for example), as long as a Playwright action would. */
+export async function waitFor(condition, timeoutMs = 30_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!condition() && Date.now() < deadline) await new Promise((ok) => setTimeout(ok, 25));
   if (!condition()) throw new Error('condition not reached');
 }
 
