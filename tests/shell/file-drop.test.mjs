@@ -64,12 +64,22 @@ describe('files dropped from another program', () => {
     await sleep(2500);  // the last import's toast has gone
     const quiet = await stillCapture(display, main);
     await drop(file);
+    // A still view: on a busy machine the drop mask can still be fading out when the drag ends,
+    // and a Return sent then reaches the page, not the alert that comes after it.
     const alert = await waitFor('the alert over the page', async () => {
-      const now = await capture(display, main);
+      const now = await stillCapture(display, main);
       return changedShare(quiet, now) > 0.3 && now;
-    });
-    await sendKeys(display, main, 'Return');
-    await waitFor('the alert to go', async () => changedShare(quiet, await capture(display, main)) < 0.05);
+    }, { timeoutMs: 60000 });
+    // A Return that lands before the dialog has the keyboard is lost: answer again while it stays.
+    let answeredAt = 0;
+    await waitFor('the alert to go', async () => {
+      if (changedShare(quiet, await capture(display, main)) < 0.05) return true;
+      if (Date.now() - answeredAt > 5000) {
+        await sendKeys(display, main, 'Return');
+        answeredAt = Date.now();
+      }
+      return false;
+    }, { timeoutMs: 60000 });
     await sleep(1000);  // a wrongly applied import would have been stored by now
     assert.deepEqual(await storedState(tavlo.home), before, 'nothing changed');
     return alert;

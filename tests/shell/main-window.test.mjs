@@ -6,6 +6,7 @@ import {
   findWindow, frameExtents, freshHome, readLocalStorage, screenshotColours, sendKeys, startDisplay, startTavlo,
   stopDisplay, waitFor, windowGeometry, x, xprop, sleep,
 } from './support.mjs';
+import { storedState } from './support-page.mjs';
 
 const APP_ID = 'io.github.tavlo.Tavlo';
 const STORE_KEY = 'tavlo_web_v41_state';
@@ -45,8 +46,11 @@ describe('main window', () => {
 
   test('refuses to become smaller than its minimum', async () => {
     await x(display, 'xdotool', ['windowsize', '--sync', id, '900', '300']);
-    await sleep(300);
-    const g = await windowGeometry(display, id);
+    // GTK and the window manager settle the size in their own time on a busy machine.
+    const g = await waitFor('the new size', async () => {
+      const now = await windowGeometry(display, id);
+      return now.width === 900 && now.height === 560 && now;
+    }, { timeoutMs: 10000 }).catch(() => windowGeometry(display, id));
     assert.equal(g.width, 900, 'the width above the minimum is taken');
     assert.equal(g.height, 560, 'the height stops at the minimum');
     await x(display, 'xdotool', ['windowsize', '--sync', id, '1120', '780']);
@@ -76,15 +80,25 @@ describe('a draw by Ctrl+Enter', () => {
     const home = freshHome();
     const first = startTavlo(display, home);
     const id = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render', async () => (await screenshotColours(display, id)) > 50);
-    await sleep(500); // the page's start-up script has wired its shortcuts by now
-    await sendKeys(display, id, 'ctrl+Return');
-    await sleep(1120 * 2 + 1000); // the longest draw animation, then WebKit's delayed storage write
+    await waitFor('the page to render', async () => (await screenshotColours(display, id)) > 50, { timeoutMs: 60000 });
+    // Until the draw is on disk (WebKit writes it about 0.5 s after the page saves). A chord sent
+    // before the start-up script has wired its shortcuts is lost, so it goes again while none is stored.
+    let sentAt = 0;
+    await waitFor('the draw in storage', async () => {
+      const state = await storedState(home);
+      if (state && drawStored(state)) return true;
+      if (Date.now() - sentAt > 8000) {
+        await sendKeys(display, id, 'ctrl+Return');
+        sentAt = Date.now();
+      }
+      return false;
+    }, { timeoutMs: 90000 });
     assert.equal(await first.stop(), 0, `first run: ${first.stderr}`);
 
     const second = startTavlo(display, home);
-    await findWindow(display, 'Tavlo');
-    await sleep(1500); // the page loads and saves what it loaded
+    const again = await findWindow(display, 'Tavlo');
+    await waitFor('the page to render again', async () => (await screenshotColours(display, again)) > 50, { timeoutMs: 60000 });
+    await sleep(1500); // the page saves what it loaded
     assert.equal(await second.stop(), 0, `second run: ${second.stderr}`);
 
     const state = JSON.parse(await readLocalStorage(home, STORE_KEY));
@@ -93,3 +107,9 @@ describe('a draw by Ctrl+Enter', () => {
     assert.ok(state.history.some((entry) => entry.kind === '点名'), JSON.stringify(state.history));
   });
 });
+
+/** A roll-call draw is in the record: a round with someone in it and its history entry. */
+function drawStored(state) {
+  return Object.values(state.drawnByClass ?? {}).some((round) => Array.isArray(round) && round.length > 0)
+    && (state.history ?? []).some((entry) => entry.kind === '点名');
+}
