@@ -70,6 +70,40 @@ void apply_size_hints(AppWindow& w) {
   gtk_window_set_geometry_hints(w.window, nullptr, &geometry, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
 
+// The window manager can answer a resize with a configure of an older size (for instance while
+// it re-frames a window whose decoration just changed), and GTK then keeps that size. The size
+// asked for is asserted again a few times until the window has it.
+struct SizeCheck {
+  GtkWindow* window;
+  int tries_left;
+};
+
+gboolean reassert_size(gpointer data) {
+  auto* check = static_cast<SizeCheck*>(data);
+  auto* w = static_cast<AppWindow*>(g_object_get_data(G_OBJECT(check->window), kWindowKey));
+  bool again = false;
+  if (w && !gtk_widget_in_destruction(GTK_WIDGET(check->window)) && w->width > 0 && w->height > 0) {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(check->window));
+    const GdkWindowState state = gdk_window ? gdk_window_get_state(gdk_window) : GdkWindowState(0);
+    const bool managed_size = state & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED);
+    int width = 0, height = 0;
+    gtk_window_get_size(check->window, &width, &height);
+    if (!managed_size && (width != w->width || height != w->height) && check->tries_left-- > 0) {
+      gtk_window_resize(check->window, w->width, w->height);
+      again = true;
+    }
+  }
+  if (!again) {
+    g_object_unref(check->window);
+    delete check;
+  }
+  return again ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+void check_size_later(AppWindow& w) {
+  g_timeout_add(150, reassert_size, new SizeCheck{GTK_WINDOW(g_object_ref(w.window)), 6});
+}
+
 guint32 user_time(AppWindow& w) {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
   // A real server time gets past the window manager's focus-stealing prevention.
@@ -147,6 +181,7 @@ void GtkWindowSystem::on_destroy(GtkWidget* widget, gpointer data) {
   auto it = self->windows_.find(w->label);
   if (it != self->windows_.end() && it->second == w) self->windows_.erase(it);
   const bool was_main = w->label == self->main_label_;
+  g_object_set_data(G_OBJECT(widget), kWindowKey, nullptr);  // late callbacks must not find it
   release_app_view(*w);
   delete w;
   if (was_main) {
@@ -230,6 +265,7 @@ Status GtkWindowSystem::set_size(const std::string& label, int width, int height
     apply_size_hints(w);
     gtk_window_set_default_size(w.window, width, height);
     gtk_window_resize(w.window, width, height);
+    check_size_later(w);
   });
 }
 
