@@ -71,8 +71,9 @@ void apply_size_hints(AppWindow& w) {
 }
 
 // The window manager can answer a resize with a configure of an older size (for instance while
-// it re-frames a window whose decoration just changed), and GTK then keeps that size. The size
-// asked for is asserted again a few times until the window has it.
+// it re-frames a window whose decoration just changed), and GTK then keeps that size. For about
+// three seconds the size asked for is asserted again whenever the window has another: on a busy
+// machine that configure can come after GTK already reported the new size.
 struct SizeCheck {
   GtkWindow* window;
   int tries_left;
@@ -88,10 +89,8 @@ gboolean reassert_size(gpointer data) {
     const bool managed_size = state & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED);
     int width = 0, height = 0;
     gtk_window_get_size(check->window, &width, &height);
-    if (!managed_size && (width != w->width || height != w->height) && check->tries_left-- > 0) {
-      gtk_window_resize(check->window, w->width, w->height);
-      again = true;
-    }
+    if (!managed_size && (width != w->width || height != w->height)) gtk_window_resize(check->window, w->width, w->height);
+    again = !managed_size && check->tries_left-- > 0;
   }
   if (!again) {
     g_object_unref(check->window);
@@ -101,7 +100,7 @@ gboolean reassert_size(gpointer data) {
 }
 
 void check_size_later(AppWindow& w) {
-  g_timeout_add(150, reassert_size, new SizeCheck{GTK_WINDOW(g_object_ref(w.window)), 6});
+  g_timeout_add(150, reassert_size, new SizeCheck{GTK_WINDOW(g_object_ref(w.window)), 20});
 }
 
 guint32 user_time(AppWindow& w) {
