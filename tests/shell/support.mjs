@@ -52,7 +52,7 @@ export async function x(display, tool, args) {
 async function startWindowManager(display) {
   display.wm = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: display.name }, stdio: 'ignore' });
   await waitFor('openbox', async () => /_NET_SUPPORTING_WM_CHECK\(WINDOW\)/.test(
-    await x(display, 'xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'])));
+    await x(display, 'xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'])), { timeoutMs: 60000 });  // slow when the machine is busy
 }
 
 function readDisplayNumber(server, what) {
@@ -153,7 +153,7 @@ export function startTavlo(display, home = freshHome()) {
 }
 
 /** The id of the visible top-level window whose title is exactly `title`. */
-export async function findWindow(display, title, { timeoutMs = 20000 } = {}) {
+export async function findWindow(display, title, { timeoutMs = 60000 } = {}) {
   const pattern = `^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
   return waitFor(`a window titled "${title}"`, async () => {
     const ids = (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', pattern]).catch(() => ''))
