@@ -7,7 +7,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  findWindow, screenshotColours, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor, x,
+  sendKeys, sleep, startDisplay, stopDisplay, waitFor, startRenderedTavlo,
 } from './support.mjs';
 import {
   buildDragSource, capture, changedShare, dragBetween, removeHome, startDragSource, stillCapture, storedState,
@@ -30,11 +30,7 @@ describe('files dropped from another program', () => {
     files = mkdtempSync(join(tmpdir(), 'tavlo-drop-files-'));
     source = await buildDragSource();
     display = await startDisplay({ width: 1920, height: 1080 });
-    tavlo = startTavlo(display);
-    main = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render', async () => (await screenshotColours(display, main)) > 50,
-      { timeoutMs: 60000 });  // slow when the machine is busy
-    await sleep(1000);  // the page's start-up script has subscribed to the shell's events by now
+    ({ tavlo, id: main } = await startRenderedTavlo(display, { settleMs: 1000 }));  // the page's start-up script has subscribed to the shell's events by now
   });
   after(async () => {
     await tavlo?.stop();

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  findWindow, freshHome, screenshotColours, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor, x,
+  findWindow, freshHome, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor, x, waitForRender,
 } from './support.mjs';
 import { capture, changedShare, runsAlong, storedState, waitForState, removeHome } from './support-page.mjs';
 import { historyCsv, historyCsvFileName } from '../../web/control/core/history.js';
@@ -70,8 +70,7 @@ describe('the history page under the shell', () => {
     display = await startDisplay({ width: 1920, height: 1080 });
     tavlo = startTavlo(display, home);
     main = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render', async () => (await screenshotColours(display, main)) > 50,
-      { timeoutMs: 60000 });  // slow when the machine is busy
+    await waitForRender(display, main);
     await sleep(1000);
     await sendKeys(display, main, 'ctrl+Return');
     await waitForState(home, 'a draw in the history', (s) => s.history?.length === 1);
@@ -144,8 +143,7 @@ describe('a download where the desktop names no Downloads folder', () => {
     display = await startDisplay({ width: 1920, height: 1080 });
     tavlo = startTavlo(display, home);
     main = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render', async () => (await screenshotColours(display, main)) > 50,
-      { timeoutMs: 60000 });
+    await waitForRender(display, main);
     await sleep(1000);
   });
   after(async () => {

@@ -3,8 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  findWindow, frameExtents, freshHome, readLocalStorage, screenshotColours, sendKeys, startDisplay, startTavlo,
-  stopDisplay, waitFor, windowGeometry, x, xprop, sleep,
+  findWindow, frameExtents, freshHome, readLocalStorage, screenshotColours, sendKeys, startDisplay, startTavlo, stopDisplay, waitFor, windowGeometry, x, xprop, sleep, waitForRender,
 } from './support.mjs';
 import { storedState } from './support-page.mjs';
 
@@ -80,7 +79,7 @@ describe('a draw by Ctrl+Enter', () => {
     const home = freshHome();
     const first = startTavlo(display, home);
     const id = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render', async () => (await screenshotColours(display, id)) > 50, { timeoutMs: 60000 });
+    await waitForRender(display, id);
     // Until the draw is on disk (WebKit writes it about 0.5 s after the page saves). A chord sent
     // before the start-up script has wired its shortcuts is lost, so it goes again while none is stored.
     let sentAt = 0;
@@ -97,7 +96,7 @@ describe('a draw by Ctrl+Enter', () => {
 
     const second = startTavlo(display, home);
     const again = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render again', async () => (await screenshotColours(display, again)) > 50, { timeoutMs: 60000 });
+    await waitForRender(display, again, 'the page to render again');
     await sleep(1500); // the page saves what it loaded
     assert.equal(await second.stop(), 0, `second run: ${second.stderr}`);
 

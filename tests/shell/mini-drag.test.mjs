@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  findWindow, screenshotColours, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor, windowGeometry, x,
+  sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x, startRenderedTavlo,
 } from './support.mjs';
 import { removeHome } from './support-page.mjs';
 
@@ -15,10 +15,7 @@ describe('the mini capsule', () => {
 
   before(async () => {
     display = await startDisplay(SCREEN);
-    tavlo = startTavlo(display);
-    id = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render', async () => (await screenshotColours(display, id)) > 50, { timeoutMs: 60000 });
-    await sleep(1000);
+    ({ tavlo, id } = await startRenderedTavlo(display, { settleMs: 1000 }));
     await sendKeys(display, id, 'ctrl+shift+f');
     await waitFor('the capsule in its corner', async () => {
       const g = await windowGeometry(display, id);

@@ -4,8 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  findWindow, frameExtents, screenshotColours, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor,
-  windowGeometry, xprop,
+  frameExtents, sendKeys, startDisplay, stopDisplay, waitFor, windowGeometry, xprop, startRenderedTavlo,
 } from './support.mjs';
 
 const SCREEN = { width: 1280, height: 1024 };
@@ -25,11 +24,7 @@ describe('mini mode', () => {
 
   before(async () => {
     display = await startDisplay(SCREEN);
-    tavlo = startTavlo(display);
-    id = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render', async () => (await screenshotColours(display, id)) > 50,
-      { timeoutMs: 60000 });  // slow when the machine is busy
-    await sleep(500);
+    ({ tavlo, id } = await startRenderedTavlo(display));
   });
   after(async () => {
     await tavlo?.stop();

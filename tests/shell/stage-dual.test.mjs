@@ -3,8 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  findWindow, frameExtents, screenshotColours, sleep, startDualDisplay, startTavlo, stopDisplay, waitFor,
-  windowGeometry, x, xprop,
+  findWindow, frameExtents, startDualDisplay, stopDisplay, waitFor, windowGeometry, x, xprop, startRenderedTavlo,
 } from './support.mjs';
 import { capture, runsAlong, removeHome } from './support-page.mjs';
 
@@ -29,11 +28,7 @@ describe('stage window with a second monitor', () => {
 
   before(async () => {
     display = await startDualDisplay();
-    tavlo = startTavlo(display);
-    main = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render', async () => (await screenshotColours(display, main)) > 50,
-      { timeoutMs: 60000 });  // slow when the machine is busy
-    await sleep(1000);
+    ({ tavlo, id: main } = await startRenderedTavlo(display, { settleMs: 1000 }));
   });
   after(async () => {
     await tavlo?.stop();

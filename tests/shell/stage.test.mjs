@@ -6,8 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { rmSync } from 'node:fs';
 import {
-  findWindow, frameExtents, screenshotColours, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor,
-  windowGeometry, x,
+  findWindow, frameExtents, sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x, startRenderedTavlo,
 } from './support.mjs';
 
 const STAGE_TITLE = 'Tavlo · 外接大屏舞台';
@@ -76,11 +75,7 @@ describe('stage window without an external monitor', () => {
 
   before(async () => {
     display = await startDisplay({ width: 1920, height: 1080 });
-    tavlo = startTavlo(display);
-    main = await findWindow(display, 'Tavlo');
-    await waitFor('the page to render', async () => (await screenshotColours(display, main)) > 50,
-      { timeoutMs: 60000 });  // slow when the machine is busy
-    await sleep(500);
+    ({ tavlo, id: main } = await startRenderedTavlo(display));
   });
   after(async () => {
     await tavlo?.stop();

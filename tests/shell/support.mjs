@@ -132,6 +132,20 @@ export function freshHome() {
   return home;
 }
 
+/** Waits until a window shows a rendered page, not one flat colour; slow when the machine is busy. */
+export function waitForRender(display, id, what = 'the page to render') {
+  return waitFor(what, async () => (await screenshotColours(display, id)) > 50, { timeoutMs: 60000 });
+}
+
+/** Starts Tavlo, waits for its main window's page, then lets late layout settle. */
+export async function startRenderedTavlo(display, { settleMs = 500, home } = {}) {
+  const tavlo = startTavlo(display, home);
+  const id = await findWindow(display, 'Tavlo');
+  await waitForRender(display, id);
+  await sleep(settleMs);
+  return { tavlo, id };
+}
+
 /** Starts build/tavlo (or $TAVLO_BIN) on the display. */
 export function startTavlo(display, home = freshHome()) {
   const env = {
