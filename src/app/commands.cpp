@@ -38,22 +38,22 @@ CommandOutcome open_external_stage(WindowSystem& ws) {
     external = find_external_monitor(*primary.value, *all.value);
   }
 
-  WindowSpec spec;
-  spec.label = kStageLabel;
-  spec.page = config::kConfig.stage_window.page;
-  spec.title = config::kConfig.stage_window.title;
+  WindowSpec new_window;
+  new_window.label = kStageLabel;
+  new_window.page = config::kConfig.stage_window.page;
+  new_window.title = config::kConfig.stage_window.title;
   if (external) {
     const Rect& g = external->geometry;
     // The physical numbers serve as logical ones here; the physical move and resize below fix it.
-    spec.decorated = false;
-    spec.width = g.width;
-    spec.height = g.height;
-    spec.position = std::pair{g.x, g.y};
+    new_window.decorated = false;
+    new_window.width = g.width;
+    new_window.height = g.height;
+    new_window.position = std::pair{g.x, g.y};
   } else {
-    spec.width = kPreviewWidth;
-    spec.height = kPreviewHeight;
+    new_window.width = kPreviewWidth;
+    new_window.height = kPreviewHeight;
   }
-  if (Status created = ws.create(spec); !created) return CommandOutcome::failure(*created.error);
+  if (Status created = ws.create(new_window); !created) return CommandOutcome::failure(*created.error);
   if (!external) return CommandOutcome::success(kStagePreview);
 
   const Rect& g = external->geometry;

@@ -57,7 +57,7 @@ class WindowSystem {
   virtual ~WindowSystem() = default;
 
   virtual bool exists(const std::string& label) = 0;
-  virtual Status create(const WindowSpec& spec) = 0;  // fails when the label is taken
+  virtual Status create(const WindowSpec& new_window) = 0;  // fails when the label is taken
   virtual Status close(const std::string& label) = 0;
 
   virtual Status unminimize(const std::string& label) = 0;

@@ -102,13 +102,13 @@ TEST_P(OpenOnExternalTest, CreatesFramelessOnItThenMovesResizesAndGoesFullscreen
                                   "move_physical stage " + at, "resize_physical stage " + size,
                                   "set_fullscreen stage on"));
   ASSERT_EQ(ws.created.size(), 1u);
-  const WindowSpec& spec = ws.created[0];
-  EXPECT_FALSE(spec.decorated);
-  EXPECT_EQ(spec.position, std::make_optional(std::pair{g.x, g.y}));
-  EXPECT_EQ(spec.width, g.width);
-  EXPECT_EQ(spec.height, g.height);
-  EXPECT_EQ(spec.page, "stage.html");
-  EXPECT_EQ(spec.title, "Tavlo · 外接大屏舞台");
+  const WindowSpec& new_window = ws.created[0];
+  EXPECT_FALSE(new_window.decorated);
+  EXPECT_EQ(new_window.position, std::make_optional(std::pair{g.x, g.y}));
+  EXPECT_EQ(new_window.width, g.width);
+  EXPECT_EQ(new_window.height, g.height);
+  EXPECT_EQ(new_window.page, "stage.html");
+  EXPECT_EQ(new_window.title, "Tavlo · 外接大屏舞台");
 }
 
 const Monitor kMain = monitor_at(0, 0, 1920, 1080);

@@ -37,11 +37,11 @@ class FakeWindowSystem : public WindowSystem {
     log.push_back("exists " + label);
     return windows.count(label) > 0;
   }
-  Status create(const WindowSpec& spec) override {
-    log.push_back("create " + spec.label);
+  Status create(const WindowSpec& new_window) override {
+    log.push_back("create " + new_window.label);
     if (failing.count("create")) return Status::fail("create failed");
-    if (!windows.insert(spec.label).second) return Status::fail("a window labelled " + spec.label + " exists");
-    created.push_back(spec);
+    if (!windows.insert(new_window.label).second) return Status::fail("a window labelled " + new_window.label + " exists");
+    created.push_back(new_window);
     return Status::ok();
   }
   Status close(const std::string& label) override {

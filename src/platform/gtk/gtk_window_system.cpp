@@ -138,39 +138,39 @@ Status GtkWindowSystem::apply(const std::string& label, const std::function<void
 
 bool GtkWindowSystem::exists(const std::string& label) { return find(label) != nullptr; }
 
-Status GtkWindowSystem::create(const WindowSpec& spec) {
-  if (find(spec.label)) return Status::fail("a window labelled \"" + spec.label + "\" already exists");
+Status GtkWindowSystem::create(const WindowSpec& new_window) {
+  if (find(new_window.label)) return Status::fail("a window labelled \"" + new_window.label + "\" already exists");
   if (!main_label_.empty() && !find(main_label_)) return Status::fail("the main window is gone");
 
   auto* w = new AppWindow{};
-  w->label = spec.label;
+  w->label = new_window.label;
   w->commands = commands_;
-  w->width = spec.width;
-  w->height = spec.height;
+  w->width = new_window.width;
+  w->height = new_window.height;
   AppWindow* related = main_label_.empty() ? nullptr : find(main_label_);
   build_app_view(*w, {context_, settings_, policies_, related ? related->view : nullptr});
 
   w->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_window_set_title(w->window, spec.title.c_str());
-  gtk_window_set_decorated(w->window, spec.decorated);
-  gtk_window_set_default_size(w->window, spec.width, spec.height);
-  if (spec.position) gtk_window_move(w->window, spec.position->first, spec.position->second);
+  gtk_window_set_title(w->window, new_window.title.c_str());
+  gtk_window_set_decorated(w->window, new_window.decorated);
+  gtk_window_set_default_size(w->window, new_window.width, new_window.height);
+  if (new_window.position) gtk_window_move(w->window, new_window.position->first, new_window.position->second);
   else gtk_window_set_position(w->window, GTK_WIN_POS_CENTER);
   gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
   g_object_set_data(G_OBJECT(w->window), kWindowKey, w);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), this);
-  windows_[spec.label] = w;
-  if (main_label_.empty()) main_label_ = spec.label;
+  windows_[new_window.label] = w;
+  if (main_label_.empty()) main_label_ = new_window.label;
 
-  webkit_web_view_load_uri(w->view, config::page_uri(spec.page).c_str());
+  webkit_web_view_load_uri(w->view, config::page_uri(new_window.page).c_str());
   gtk_widget_show_all(GTK_WIDGET(w->window));
   return Status::ok();
 }
 
-Status GtkWindowSystem::create_main(const WindowSpec& spec, int min_width, int min_height) {
+Status GtkWindowSystem::create_main(const WindowSpec& new_window, int min_width, int min_height) {
   main_label_.clear();
-  if (Status created = create(spec); !created) return created;
-  return set_min_size(spec.label, min_width, min_height);
+  if (Status created = create(new_window); !created) return created;
+  return set_min_size(new_window.label, min_width, min_height);
 }
 
 void GtkWindowSystem::on_destroy(GtkWidget* widget, gpointer data) {

@@ -21,13 +21,13 @@ class GtkWindowSystem final : public WindowSystem {
   void attach_commands(CommandHandler& commands) { commands_ = &commands; }
 
   /** Creates a window with the main window's extras: minimum size, and quitting when it goes. */
-  Status create_main(const WindowSpec& spec, int min_width, int min_height);
+  Status create_main(const WindowSpec& new_window, int min_width, int min_height);
 
   /** Destroys every window; the loop ends with the main window. */
   void close_all();
 
   bool exists(const std::string& label) override;
-  Status create(const WindowSpec& spec) override;
+  Status create(const WindowSpec& new_window) override;
   Status close(const std::string& label) override;
 
   Status unminimize(const std::string& label) override;
