@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  findWindow, freshHome, sendKeys, sleep, startDisplay, startTavlo, stopDisplay, waitFor, x, waitForRender,
+  freshHome, sendKeys, sleep, startDisplay, stopDisplay, waitFor, x, startRenderedTavlo,
 } from './support.mjs';
 import { capture, changedShare, runsAlong, storedState, waitForState, removeHome } from './support-page.mjs';
 import { historyCsv, historyCsvFileName } from '../../web/control/core/history.js';
@@ -68,10 +68,7 @@ describe('the history page under the shell', () => {
 
   before(async () => {
     display = await startDisplay({ width: 1920, height: 1080 });
-    tavlo = startTavlo(display, home);
-    main = await findWindow(display, 'Tavlo');
-    await waitForRender(display, main);
-    await sleep(1000);
+    ({ tavlo, id: main } = await startRenderedTavlo(display, { home, settleMs: 1000 }));
     await sendKeys(display, main, 'ctrl+Return');
     await waitForState(home, 'a draw in the history', (s) => s.history?.length === 1);
     await openHistory(display, main, home);
@@ -141,10 +138,7 @@ describe('a download where the desktop names no Downloads folder', () => {
 
   before(async () => {
     display = await startDisplay({ width: 1920, height: 1080 });
-    tavlo = startTavlo(display, home);
-    main = await findWindow(display, 'Tavlo');
-    await waitForRender(display, main);
-    await sleep(1000);
+    ({ tavlo, id: main } = await startRenderedTavlo(display, { home, settleMs: 1000 }));
   });
   after(async () => {
     await tavlo?.stop();
