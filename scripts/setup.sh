@@ -22,8 +22,9 @@ done
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Several checkouts may set up at once; apt takes one at a time.
+  flock /var/lock/tavlo-setup.lock sh -c 'apt-get update -qq &&
+    apt-get install -y -qq --no-install-recommends "$@" >/dev/null' apt "${missing[@]}"
 fi
 
 # The dev tools (esbuild, playwright-core) come from npm; node_modules is rebuilt when the lock changes.
