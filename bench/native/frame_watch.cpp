@@ -6,11 +6,11 @@
 //               [--save-final FILE.ppm] [--trace] -- PROGRAM [ARGS...]
 //
 // Prints one JSON line: when the window appeared, when it first showed more than one colour,
-// when its final picture first showed (the "first complete render"), and the resident memory of the program's process tree sampled as
-// that picture first showed, with the CPU time the tree had used by then (less swayed by other
-// load on the machine than the wall-clock figure). --trace lists every new picture on standard error.
-#include <X11/Xlib.h>
+// when its final picture first showed (the "first complete render"), and the resident memory of the program's process
+// tree sampled as that picture first showed, with the CPU time the tree had used by then (less swayed by other load on
+// the machine than the wall-clock figure). --trace lists every new picture on standard error.
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -134,7 +134,8 @@ long read_cardinal(Display* dpy, Window w, Atom property) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   long value = -1;
-  if (XGetWindowProperty(dpy, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(dpy, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
       data && format == 32 && count == 1)
     value = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
   if (data) XFree(data);
@@ -338,8 +339,11 @@ int main(int argc, char** argv) {
     }
     grab_total += now_ms() - sent;
     ++frames;
-    if (const size_t diff = reference.empty() ? frame.size() : count_differences(frame, reference); diff > tolerance_px) {
-      if (trace) std::fprintf(stderr, "%9.1f ms  new picture, %zu pixels changed, %zu colours\n", sent - t0, diff, count_colours(frame));
+    if (const size_t diff = reference.empty() ? frame.size() : count_differences(frame, reference);
+        diff > tolerance_px) {
+      if (trace)
+        std::fprintf(stderr, "%9.1f ms  new picture, %zu pixels changed, %zu colours\n", sent - t0, diff,
+                     count_colours(frame));
       reference = frame;
       run_start = sent;
       run_memory = sample_memory(child);
@@ -358,13 +362,15 @@ int main(int argc, char** argv) {
     rss_total += p.rss_kib;
     cpu_total += p.cpu_ms;
     processes += std::string(processes.empty() ? "" : ",") + "{\"pid\":" + std::to_string(p.pid) + ",\"name\":\"" +
-                 json_escape(p.name) + "\",\"rss_kib\":" + std::to_string(p.rss_kib) + ",\"cpu_ms\":" + std::to_string(static_cast<long>(p.cpu_ms)) + "}";
+                 json_escape(p.name) + "\",\"rss_kib\":" + std::to_string(p.rss_kib) +
+                 ",\"cpu_ms\":" + std::to_string(static_cast<long>(p.cpu_ms)) + "}";
   }
   std::printf(
-      "{\"window_ms\":%.1f,\"first_content_ms\":%.1f,\"first_render_ms\":%.1f,\"width\":%d,\"height\":%d,\"colours\":%zu,\"pictures\":%zu,"
+      "{\"window_ms\":%.1f,\"first_content_ms\":%.1f,\"first_render_ms\":%.1f,\"width\":%d,\"height\":%d,\"colours\":%"
+      "zu,\"pictures\":%zu,"
       "\"frames\":%zu,\"grab_ms\":%.2f,\"rss_kib\":%ld,\"cpu_ms\":%.0f,\"processes\":[%s]}\n",
-      window_ms, first_content - t0, run_start - t0, grabber.width, grabber.height, count_colours(reference), pictures, frames,
-      grab_total / static_cast<double>(frames), rss_total, cpu_total, processes.c_str());
+      window_ms, first_content - t0, run_start - t0, grabber.width, grabber.height, count_colours(reference), pictures,
+      frames, grab_total / static_cast<double>(frames), rss_total, cpu_total, processes.c_str());
   std::fflush(stdout);
   grabber.release();
   XCloseDisplay(dpy);

@@ -5,8 +5,7 @@
 namespace tavlo::config {
 
 std::string_view origin_prefix() {
-  static const std::string prefix =
-      std::string(kConfig.origin.scheme) + "://" + std::string(kConfig.origin.host) + "/";
+  static const std::string prefix = std::string(kConfig.origin.scheme) + "://" + std::string(kConfig.origin.host) + "/";
   return prefix;
 }
 

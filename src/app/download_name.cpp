@@ -17,8 +17,11 @@ std::vector<Character> decode(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    std::size_t length = lead < 0x80                    ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
     bool ok = length != 0 && i + length <= text.size();
     for (std::size_t k = 1; ok && k < length; ++k) {
@@ -78,7 +81,8 @@ std::string plain_file_name(std::string_view suggested) {
   const std::string_view whole(name);
   const std::size_t dot = extension_start(whole);
   const std::string_view ext = whole.substr(dot);
-  if (ext.size() <= 16 && dot > 0) return std::string(fit(whole.substr(0, dot), kMaxDownloadNameBytes - ext.size())) + std::string(ext);
+  if (ext.size() <= 16 && dot > 0)
+    return std::string(fit(whole.substr(0, dot), kMaxDownloadNameBytes - ext.size())) + std::string(ext);
   return std::string(fit(whole, kMaxDownloadNameBytes));
 }
 

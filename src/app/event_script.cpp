@@ -11,8 +11,7 @@ std::string ascii_json(const json& value) { return value.dump(-1, ' ', true, jso
 
 std::string event_script(const std::string& event, const json& payload) {
   const std::string message = ascii_json(json{{"event", event}, {"payload", payload}});
-  return "document.dispatchEvent(new CustomEvent('tavlo-shell:event', { detail: " + ascii_json(json(message)) +
-         " }));";
+  return "document.dispatchEvent(new CustomEvent('tavlo-shell:event', { detail: " + ascii_json(json(message)) + " }));";
 }
 
 }  // namespace tavlo

@@ -5,11 +5,11 @@
 
 namespace tavlo {
 
-inline constexpr int kMiniWidth = 352;   // logical pixels
+inline constexpr int kMiniWidth = 352;  // logical pixels
 inline constexpr int kMiniHeight = 60;
 inline constexpr int kMiniMinWidth = 320;
 inline constexpr int kMiniMinHeight = 56;
-inline constexpr int kMiniMargin = 24;   // from the work area's top and right edges
+inline constexpr int kMiniMargin = 24;  // from the work area's top and right edges
 
 struct MiniPlacement {
   int width;   // W, physical pixels

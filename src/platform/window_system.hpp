@@ -44,7 +44,7 @@ struct Monitor {
 /** What a new window looks like when it is created. Sizes and positions are logical pixels. */
 struct WindowSpec {
   std::string label;
-  std::string page;   // path on the shell's origin, e.g. "stage.html"
+  std::string page;  // path on the shell's origin, e.g. "stage.html"
   std::string title;
   bool decorated = true;
   int width = 0, height = 0;

@@ -21,14 +21,13 @@ struct Served {
 TEST(Assets, TableHoldsTheFiveFilesInServingOrder) {
   const char* order[] = {"/index.html", "/sw.js", "/stage.html", "/icon.png", "/manifest.json"};
   ASSERT_EQ(tavlo::assets::kEmbeddedFileCount, std::size(order));
-  for (std::size_t i = 0; i < std::size(order); ++i)
-    EXPECT_STREQ(tavlo::assets::kEmbeddedFiles[i].path, order[i]);
+  for (std::size_t i = 0; i < std::size(order); ++i) EXPECT_STREQ(tavlo::assets::kEmbeddedFiles[i].path, order[i]);
 }
 
 TEST(Assets, EveryPathDecompressesToTheBuiltFileWithItsType) {
   const Served files[] = {
-      {"index.html", "text/html; charset=utf-8"},   {"sw.js", "text/javascript; charset=utf-8"},
-      {"stage.html", "text/html; charset=utf-8"},   {"icon.png", "image/png"},
+      {"index.html", "text/html; charset=utf-8"}, {"sw.js", "text/javascript; charset=utf-8"},
+      {"stage.html", "text/html; charset=utf-8"}, {"icon.png", "image/png"},
       {"manifest.json", "application/json"},
   };
   for (const auto& file : files) {
@@ -42,9 +41,18 @@ TEST(Assets, EveryPathDecompressesToTheBuiltFileWithItsType) {
 }
 
 TEST(Assets, EveryOtherPathIsNotFound) {
-  const char* paths[] = {"",           "/",           "index.html",       "/index.htm",     "/INDEX.HTML",
-                         "/index.html/", "//index.html", "/../index.html", "/./index.html", "/x/../index.html",
-                         "/%2e%2e/etc/passwd", "/index.html?x=1"};
+  const char* paths[] = {"",
+                         "/",
+                         "index.html",
+                         "/index.htm",
+                         "/INDEX.HTML",
+                         "/index.html/",
+                         "//index.html",
+                         "/../index.html",
+                         "/./index.html",
+                         "/x/../index.html",
+                         "/%2e%2e/etc/passwd",
+                         "/index.html?x=1"};
   for (const char* path : paths) {
     auto response = tavlo::assets::lookup(path);
     EXPECT_EQ(response.status, 404) << path;

@@ -25,9 +25,7 @@ class CommandsTest : public ::testing::Test {
   FakeWindowSystem ws;
   CommandHandler handler{ws};
 
-  CommandOutcome run(const std::string& name, const json& args = json::object()) {
-    return handler.handle(name, args);
-  }
+  CommandOutcome run(const std::string& name, const json& args = json::object()) { return handler.handle(name, args); }
   void one_monitor() {
     ws.primary = monitor_at(0, 0, 1920, 1080);
     ws.all_monitors = {*ws.primary};
@@ -65,8 +63,13 @@ TEST_F(CommandsTest, OneMonitorOpensTheFramedPreviewCentred) {
   EXPECT_EQ(out.value, kPreview);
   EXPECT_THAT(ws.log, ElementsAre("exists stage", "primary_monitor", "monitors", "create stage"));
   ASSERT_EQ(ws.created.size(), 1u);
-  const WindowSpec expected{.label = "stage", .page = "stage.html", .title = "Tavlo · 外接大屏舞台",
-                            .decorated = true, .width = 960, .height = 620, .position = std::nullopt};
+  const WindowSpec expected{.label = "stage",
+                            .page = "stage.html",
+                            .title = "Tavlo · 外接大屏舞台",
+                            .decorated = true,
+                            .width = 960,
+                            .height = 620,
+                            .position = std::nullopt};
   EXPECT_EQ(ws.created[0], expected);
 }
 
@@ -98,9 +101,9 @@ TEST_P(OpenOnExternalTest, CreatesFramelessOnItThenMovesResizesAndGoesFullscreen
   const Rect& g = c.chosen;
   const std::string at = std::to_string(g.x) + "," + std::to_string(g.y);
   const std::string size = std::to_string(g.width) + "x" + std::to_string(g.height);
-  EXPECT_THAT(ws.log, ElementsAre("exists stage", "primary_monitor", "monitors", "create stage",
-                                  "move_physical stage " + at, "resize_physical stage " + size,
-                                  "set_fullscreen stage on"));
+  EXPECT_THAT(ws.log,
+              ElementsAre("exists stage", "primary_monitor", "monitors", "create stage", "move_physical stage " + at,
+                          "resize_physical stage " + size, "set_fullscreen stage on"));
   ASSERT_EQ(ws.created.size(), 1u);
   const WindowSpec& new_window = ws.created[0];
   EXPECT_FALSE(new_window.decorated);
@@ -115,14 +118,13 @@ const Monitor kMain = monitor_at(0, 0, 1920, 1080);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenOnExternalTest,
-    ::testing::Values(
-        ExternalCase{"SecondAt1920", {kMain, monitor_at(1920, 0, 1920, 1080)}, {1920, 0, 1920, 1080}},
-        ExternalCase{"LeftOfPrimary", {kMain, monitor_at(-1280, 0, 1280, 1024)}, {-1280, 0, 1280, 1024}},
-        ExternalCase{"AbovePrimary", {kMain, monitor_at(0, -768, 1024, 768)}, {0, -768, 1024, 768}},
-        ExternalCase{"ThreeTakesFirstInOrder",
-                     {kMain, monitor_at(0, 0, 1280, 720), monitor_at(3840, 0, 1024, 768),
-                      monitor_at(1920, 0, 1920, 1080)},
-                     {3840, 0, 1024, 768}}),
+    ::testing::Values(ExternalCase{"SecondAt1920", {kMain, monitor_at(1920, 0, 1920, 1080)}, {1920, 0, 1920, 1080}},
+                      ExternalCase{"LeftOfPrimary", {kMain, monitor_at(-1280, 0, 1280, 1024)}, {-1280, 0, 1280, 1024}},
+                      ExternalCase{"AbovePrimary", {kMain, monitor_at(0, -768, 1024, 768)}, {0, -768, 1024, 768}},
+                      ExternalCase{"ThreeTakesFirstInOrder",
+                                   {kMain, monitor_at(0, 0, 1280, 720), monitor_at(3840, 0, 1024, 768),
+                                    monitor_at(1920, 0, 1920, 1080)},
+                                   {3840, 0, 1024, 768}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, MonitorAtThePrimaryCornerGivesThePreview) {
@@ -349,8 +351,8 @@ TEST_F(CommandsTest, StageCommandsNeverAnswerMainUnavailable) {
 
 TEST_F(CommandsTest, MiniStepFailuresAreIgnoredOneByOne) {
   ws.current["main"] = monitor_at(0, 0, 1920, 1040);
-  const char* steps[] = {"unmaximize", "set_min_size", "set_decorated", "set_resizable", "set_always_on_top",
-                         "set_size",   "move_physical", "center",       "focus"};
+  const char* steps[] = {"unmaximize", "set_min_size",  "set_decorated", "set_resizable", "set_always_on_top",
+                         "set_size",   "move_physical", "center",        "focus"};
   for (const char* step : steps) {
     ws.failing = {step};
     ws.log.clear();

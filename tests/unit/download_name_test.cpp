@@ -22,34 +22,40 @@ TEST_P(PlainFileNameTest, KeepsOnePlainName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainFileNameTest,
-    ::testing::Values(
-        NameCase{"an ordinary export", "Tavlo-历史记录-2024-05-01.csv", "Tavlo-历史记录-2024-05-01.csv"},
-        NameCase{"a roster's own name", "三年二班 名单.tavloroster", "三年二班 名单.tavloroster"},
-        NameCase{"climbing out of the folder", "../../.bashrc", "bashrc"},
-        NameCase{"an absolute path", "/etc/passwd", "passwd"},
-        NameCase{"backslash folders", "..\\..\\AppData\\evil.bat", "evil.bat"},
-        NameCase{"only a folder", "roster/", "download"},
-        NameCase{"dot", ".", "download"},
-        NameCase{"dot dot", "..", "download"},
-        NameCase{"empty", "", "download"},
-        NameCase{"only spaces", "   ", "download"},
-        NameCase{"a hidden file", ".tavloroster", "tavloroster"},
-        NameCase{"leading spaces and dots", " . .名单.csv", "名单.csv"},
-        NameCase{"trailing spaces", "名单.csv  ", "名单.csv"},
-        NameCase{"ideographic spaces around", "\u3000名单.csv\u3000", "名单.csv"},
-        NameCase{"newline and tab", "a\nb\tc.csv", "abc.csv"},
-        NameCase{"NUL inside", std::string("ab\0cd.csv", 9), "abcd.csv"},
-        NameCase{"DEL and C1 controls", "a\x7f" "b\u0085c.csv", "abc.csv"},
-        NameCase{"a right-to-left override", "photo\u202Egpj.exe", "photogpj.exe"},
-        NameCase{"line separators", "a\u2028b\u2029c.csv", "abc.csv"},
-        NameCase{"a byte-order mark", "\uFEFF名单.csv", "名单.csv"},
-        NameCase{"a stray continuation byte", "a\x80" "b.csv", "ab.csv"},
-        NameCase{"a cut-off character", "ab\xE5\x90.csv", "ab.csv"},
-        NameCase{"an overlong slash cannot hide a folder", "..\xC0\xAF..\xC0\xAFx.csv", "x.csv"},
-        NameCase{"an encoded surrogate", "a\xED\xA0\x80" "b.csv", "ab.csv"},
-        NameCase{"emoji kept", "班级🎉.csv", "班级🎉.csv"},
-        NameCase{"markup is just text", "<b>名单</b>.csv", "b>.csv"},
-        NameCase{"a dot inside is kept", "v1.2 名单.tavloroster", "v1.2 名单.tavloroster"}));
+    ::testing::Values(NameCase{"an ordinary export", "Tavlo-历史记录-2024-05-01.csv", "Tavlo-历史记录-2024-05-01.csv"},
+                      NameCase{"a roster's own name", "三年二班 名单.tavloroster", "三年二班 名单.tavloroster"},
+                      NameCase{"climbing out of the folder", "../../.bashrc", "bashrc"},
+                      NameCase{"an absolute path", "/etc/passwd", "passwd"},
+                      NameCase{"backslash folders", "..\\..\\AppData\\evil.bat", "evil.bat"},
+                      NameCase{"only a folder", "roster/", "download"}, NameCase{"dot", ".", "download"},
+                      NameCase{"dot dot", "..", "download"}, NameCase{"empty", "", "download"},
+                      NameCase{"only spaces", "   ", "download"},
+                      NameCase{"a hidden file", ".tavloroster", "tavloroster"},
+                      NameCase{"leading spaces and dots", " . .名单.csv", "名单.csv"},
+                      NameCase{"trailing spaces", "名单.csv  ", "名单.csv"},
+                      NameCase{"ideographic spaces around", "\u3000名单.csv\u3000", "名单.csv"},
+                      NameCase{"newline and tab", "a\nb\tc.csv", "abc.csv"},
+                      NameCase{"NUL inside", std::string("ab\0cd.csv", 9), "abcd.csv"},
+                      NameCase{"DEL and C1 controls",
+                               "a\x7f"
+                               "b\u0085c.csv",
+                               "abc.csv"},
+                      NameCase{"a right-to-left override", "photo\u202Egpj.exe", "photogpj.exe"},
+                      NameCase{"line separators", "a\u2028b\u2029c.csv", "abc.csv"},
+                      NameCase{"a byte-order mark", "\uFEFF名单.csv", "名单.csv"},
+                      NameCase{"a stray continuation byte",
+                               "a\x80"
+                               "b.csv",
+                               "ab.csv"},
+                      NameCase{"a cut-off character", "ab\xE5\x90.csv", "ab.csv"},
+                      NameCase{"an overlong slash cannot hide a folder", "..\xC0\xAF..\xC0\xAFx.csv", "x.csv"},
+                      NameCase{"an encoded surrogate",
+                               "a\xED\xA0\x80"
+                               "b.csv",
+                               "ab.csv"},
+                      NameCase{"emoji kept", "班级🎉.csv", "班级🎉.csv"},
+                      NameCase{"markup is just text", "<b>名单</b>.csv", "b>.csv"},
+                      NameCase{"a dot inside is kept", "v1.2 名单.tavloroster", "v1.2 名单.tavloroster"}));
 
 TEST(PlainFileName, ALongNameKeepsItsExtensionAndWholeCharacters) {
   std::string stem;
@@ -92,7 +98,8 @@ TEST_P(NumberedFileNameTest, PutsTheNumberBeforeTheExtension) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumberedFileNameTest,
-                         ::testing::Values(NumberCase{"名单.csv", 1, "名单.csv"}, NumberCase{"名单.csv", 2, "名单 (2).csv"},
+                         ::testing::Values(NumberCase{"名单.csv", 1, "名单.csv"},
+                                           NumberCase{"名单.csv", 2, "名单 (2).csv"},
                                            NumberCase{"名单.csv", 3, "名单 (3).csv"},
                                            NumberCase{"a.b.tavloroster", 2, "a.b (2).tavloroster"},
                                            NumberCase{"README", 2, "README (2)"},

@@ -20,11 +20,12 @@ json run_in_javascript(const std::string& script) {
   const auto dir = std::filesystem::temp_directory_path() / ("tavlo-event-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / "event.js";
-  std::ofstream(file, std::ios::binary) << "let detail;\n"
-                                        << "globalThis.CustomEvent = class { constructor(t, o) { this.type = t; this.detail = o.detail; } };\n"
-                                        << "globalThis.document = { dispatchEvent(e) { if (e.type === 'tavlo-shell:event') detail = e.detail; } };\n"
-                                        << script << "\n"
-                                        << "process.stdout.write(JSON.stringify(JSON.parse(detail)));\n";
+  std::ofstream(file, std::ios::binary)
+      << "let detail;\n"
+      << "globalThis.CustomEvent = class { constructor(t, o) { this.type = t; this.detail = o.detail; } };\n"
+      << "globalThis.document = { dispatchEvent(e) { if (e.type === 'tavlo-shell:event') detail = e.detail; } };\n"
+      << script << "\n"
+      << "process.stdout.write(JSON.stringify(JSON.parse(detail)));\n";
   std::string out;
   if (FILE* node = ::popen(("node " + file.string()).c_str(), "r")) {
     char buffer[65536];

@@ -40,7 +40,8 @@ class FakeWindowSystem : public WindowSystem {
   Status create(const WindowSpec& new_window) override {
     log.push_back("create " + new_window.label);
     if (failing.count("create")) return Status::fail("create failed");
-    if (!windows.insert(new_window.label).second) return Status::fail("a window labelled " + new_window.label + " exists");
+    if (!windows.insert(new_window.label).second)
+      return Status::fail("a window labelled " + new_window.label + " exists");
     created.push_back(new_window);
     return Status::ok();
   }

@@ -19,10 +19,10 @@ TEST_P(ToPhysicalTest, RoundsHalvesAwayFromZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToPhysicalTest,
-                         ::testing::Values(RoundCase{352, 1.0, 352}, RoundCase{352, 1.5, 528},
-                                           RoundCase{24, 1.5, 36}, RoundCase{1, 0.5, 1},   // not to even
+                         ::testing::Values(RoundCase{352, 1.0, 352}, RoundCase{352, 1.5, 528}, RoundCase{24, 1.5, 36},
+                                           RoundCase{1, 0.5, 1},  // not to even
                                            RoundCase{5, 0.5, 3}, RoundCase{-5, 0.5, -3},
-                                           RoundCase{24, 1.0625, 26},                      // 25.5
+                                           RoundCase{24, 1.0625, 26},  // 25.5
                                            RoundCase{24, 1.25, 30}, RoundCase{352, 1.75, 616}));
 
 struct PlacementCase {
@@ -45,13 +45,12 @@ TEST_P(MiniPlacementTest, SitsInTheTopRightCornerOfTheWorkArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MiniPlacementTest,
-    ::testing::Values(
-        PlacementCase{"FullHdAt100", {0, 0, 1920, 1040}, 1.0, {352, 24, 1544, 24}},
-        PlacementCase{"QhdAt150", {0, 0, 2560, 1400}, 1.5, {528, 36, 1996, 36}},
-        PlacementCase{"SecondMonitorToTheRight", {1920, 0, 1920, 1040}, 1.0, {352, 24, 3464, 24}},
-        PlacementCase{"MonitorLeftOfPrimary", {-1280, 0, 1280, 984}, 1.0, {352, 24, -376, 24}},
-        PlacementCase{"TopPanelShiftsTheArea", {0, 27, 1280, 997}, 1.0, {352, 24, 904, 51}},
-        PlacementCase{"HalfPixelMarginRoundsUp", {0, 0, 1920, 1040}, 1.0625, {374, 26, 1520, 26}}),
+    ::testing::Values(PlacementCase{"FullHdAt100", {0, 0, 1920, 1040}, 1.0, {352, 24, 1544, 24}},
+                      PlacementCase{"QhdAt150", {0, 0, 2560, 1400}, 1.5, {528, 36, 1996, 36}},
+                      PlacementCase{"SecondMonitorToTheRight", {1920, 0, 1920, 1040}, 1.0, {352, 24, 3464, 24}},
+                      PlacementCase{"MonitorLeftOfPrimary", {-1280, 0, 1280, 984}, 1.0, {352, 24, -376, 24}},
+                      PlacementCase{"TopPanelShiftsTheArea", {0, 27, 1280, 997}, 1.0, {352, 24, 904, 51}},
+                      PlacementCase{"HalfPixelMarginRoundsUp", {0, 0, 1920, 1040}, 1.0625, {374, 26, 1520, 26}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Only the work area places the capsule: a docked bar on the right must push it inwards.

@@ -23,13 +23,12 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 void build_app_view(AppWindow& window, const ViewParts& parts) {
   window.content = create_bridge(window);
-  gpointer view = parts.related
-                      ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", parts.related, "user-content-manager",
-                                     window.content, "settings", parts.settings, "website-policies", parts.policies,
-                                     nullptr)
-                      : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts.context, "user-content-manager",
-                                     window.content, "settings", parts.settings, "website-policies", parts.policies,
-                                     nullptr);
+  gpointer view =
+      parts.related
+          ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", parts.related, "user-content-manager", window.content,
+                         "settings", parts.settings, "website-policies", parts.policies, nullptr)
+          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts.context, "user-content-manager", window.content,
+                         "settings", parts.settings, "website-policies", parts.policies, nullptr);
   window.view = WEBKIT_WEB_VIEW(view);
   guard_navigation(window.view);
   track_button_presses(window);

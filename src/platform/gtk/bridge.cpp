@@ -17,7 +17,8 @@ using json = nlohmann::ordered_json;
 std::string ascii_json(const json& value) { return value.dump(-1, ' ', true, json::error_handler_t::replace); }
 
 std::string reply_text(const CommandOutcome& outcome) {
-  json reply = outcome.ok ? json{{"ok", true}, {"value", outcome.value}} : json{{"ok", false}, {"error", outcome.error}};
+  json reply =
+      outcome.ok ? json{{"ok", true}, {"value", outcome.value}} : json{{"ok", false}, {"error", outcome.error}};
   return ascii_json(reply);
 }
 
@@ -40,7 +41,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     request = json::parse(text, nullptr, false);
     g_free(text);
   }
-  const std::string type = request.is_object() && request.value("type", json()).is_string() ? request["type"].get<std::string>() : "";
+  const std::string type =
+      request.is_object() && request.value("type", json()).is_string() ? request["type"].get<std::string>() : "";
   if (type == "drag") {
     begin_window_drag(window);
     reply_with(reply, message, reply_text(CommandOutcome::success()));

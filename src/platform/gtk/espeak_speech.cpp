@@ -155,7 +155,9 @@ Speech Engine::synthesise(const Request& request, uint64_t generation) {
 
 void Engine::speak(Request request, std::function<void(Speech)> done) {
   const uint64_t generation = ++generation_;
-  post([this, request = std::move(request), done = std::move(done), generation] { done(synthesise(request, generation)); });
+  post([this, request = std::move(request), done = std::move(done), generation] {
+    done(synthesise(request, generation));
+  });
 }
 
 void Engine::cancel() { ++generation_; }

@@ -40,7 +40,8 @@ void on_loaded(GObject* source, GAsyncResult* result, gpointer data) {
     std::string_view text(contents ? contents : "", loaded ? length : 0);
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // as a browser's File.text() does
     if (!loaded) refuse(*read->window, read->name, kUnreadable);
-    else if (length > static_cast<gsize>(kMaxDropBytes)) refuse(*read->window, read->name, kTooLarge);  // grew meanwhile
+    else if (length > static_cast<gsize>(kMaxDropBytes))
+      refuse(*read->window, read->name, kTooLarge);  // grew meanwhile
     else if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
       refuse(*read->window, read->name, kNotUtf8);
     else emit_event(*read->window, "file-drop", {{"name", read->name}, {"text", std::string(text)}});
@@ -69,8 +70,9 @@ void read_dropped_file(AppWindow& window, const std::string& uri) {
   }
   GFile* file = g_file_new_for_path(path);
   g_free(path);
-  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE ","
-                                      G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME,
+  GFileInfo* info = g_file_query_info(file,
+                                      G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE
+                                                                     "," G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME,
                                       G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
   const std::string name = shown_name(file, info);
   if (!info) refuse(window, name, kUnreadable);

@@ -22,7 +22,8 @@ Monitor describe(GdkMonitor* monitor) {
   gdk_monitor_get_geometry(monitor, &g);
   gdk_monitor_get_workarea(monitor, &wa);
   const int s = gdk_monitor_get_scale_factor(monitor);
-  return {{g.x * s, g.y * s, g.width * s, g.height * s}, {wa.x * s, wa.y * s, wa.width * s, wa.height * s},
+  return {{g.x * s, g.y * s, g.width * s, g.height * s},
+          {wa.x * s, wa.y * s, wa.width * s, wa.height * s},
           static_cast<double>(s)};
 }
 
@@ -41,7 +42,8 @@ GdkMonitor* monitor_of(AppWindow& w) {
 }
 
 int to_logical(int physical, AppWindow& w) {
-  return static_cast<int>(std::lround(physical / static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(w.window)))));
+  return static_cast<int>(
+      std::lround(physical / static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(w.window)))));
 }
 
 // Width and height the frame adds around the content, as the window manager last reported it.
@@ -89,7 +91,8 @@ gboolean reassert_size(gpointer data) {
     const bool managed_size = state & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED);
     int width = 0, height = 0;
     gtk_window_get_size(check->window, &width, &height);
-    if (!managed_size && (width != w->width || height != w->height)) gtk_window_resize(check->window, w->width, w->height);
+    if (!managed_size && (width != w->width || height != w->height))
+      gtk_window_resize(check->window, w->width, w->height);
     again = !managed_size && check->tries_left-- > 0;
   }
   if (!again) {
@@ -204,10 +207,13 @@ Status GtkWindowSystem::close(const std::string& label) {
   // The call may come from this very window's page: let its message finish before the view goes.
   windows_.erase(label);
   gtk_widget_hide(GTK_WIDGET(w->window));
-  g_idle_add_full(G_PRIORITY_HIGH_IDLE, [](gpointer window) {
-    gtk_widget_destroy(GTK_WIDGET(window));
-    return G_SOURCE_REMOVE;
-  }, g_object_ref(w->window), g_object_unref);
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer window) {
+        gtk_widget_destroy(GTK_WIDGET(window));
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(w->window), g_object_unref);
   return Status::ok();
 }
 
@@ -317,7 +323,8 @@ std::optional<Monitor> GtkWindowSystem::current_monitor(const std::string& label
   return describe(monitor);
 }
 
-Status GtkWindowSystem::emit(const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) {
+Status GtkWindowSystem::emit(const std::string& label, const std::string& event,
+                             const nlohmann::ordered_json& payload) {
   AppWindow* w = find(label);
   if (!w) return no_window(label);
   emit_event(*w, event, payload);

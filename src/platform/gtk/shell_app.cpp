@@ -25,8 +25,13 @@ gboolean on_quit_signal(gpointer data) {
 
 WindowSpec main_window_spec() {
   const auto& w = kConfig.main_window;
-  return {.label = std::string(w.label), .page = std::string(w.page), .title = std::string(w.title),
-          .decorated = w.decorated, .width = w.size.width, .height = w.size.height, .position = std::nullopt};
+  return {.label = std::string(w.label),
+          .page = std::string(w.page),
+          .title = std::string(w.title),
+          .decorated = w.decorated,
+          .width = w.size.width,
+          .height = w.size.height,
+          .position = std::nullopt};
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ struct Answer {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
   void operator()(const json& body) const {
-    g_idle_add(send_on_ui_thread, new PendingReply{reply, context, body.dump(-1, ' ', true, json::error_handler_t::replace)});
+    g_idle_add(send_on_ui_thread,
+               new PendingReply{reply, context, body.dump(-1, ' ', true, json::error_handler_t::replace)});
   }
 };
 
@@ -66,7 +67,8 @@ void answer_speech(WebKitScriptMessageReply* reply, JSCValue* message, const jso
   if (type == "voices") {
     engine.voices([answer](std::vector<speech::Voice> voices) {
       json list = json::array();
-      for (const auto& v : voices) list.push_back({{"uri", v.uri}, {"name", v.name}, {"lang", v.lang}, {"default", v.is_default}});
+      for (const auto& v : voices)
+        list.push_back({{"uri", v.uri}, {"name", v.name}, {"lang", v.lang}, {"default", v.is_default}});
       answer({{"voices", list}});
     });
   } else if (type == "speak") {

@@ -2,8 +2,8 @@
 // blocking the UI thread: the reply is sent when the worker is done.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
+#include <nlohmann/json.hpp>
 
 namespace tavlo::gtk {
 

@@ -20,9 +20,9 @@ std::string under(const char* base) {
 WebKitWebContext* create_web_context() {
   const std::string data = under(g_get_user_data_dir());
   const std::string cache = under(g_get_user_cache_dir());
-  WebKitWebsiteDataManager* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
-      WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
-      nullptr));
+  WebKitWebsiteDataManager* manager =
+      WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
+                                               "base-cache-directory", cache.c_str(), nullptr));
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
 
@@ -39,10 +39,10 @@ WebKitSettings* create_view_settings() {
   // Painted on the CPU, without compositing: where GL is software or a weak classroom driver,
   // the GPU path spends seconds building shaders before the first picture. The pages are small
   // enough that their draw frames paint well within a display frame this way.
-  return webkit_settings_new_with_settings("enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
-                                           FALSE, "javascript-can-open-windows-automatically", FALSE,
-                                           "enable-write-console-messages-to-stdout", FALSE, "hardware-acceleration-policy",
-                                           WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
+  return webkit_settings_new_with_settings(
+      "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures", FALSE,
+      "javascript-can-open-windows-automatically", FALSE, "enable-write-console-messages-to-stdout", FALSE,
+      "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
 }
 
 WebKitWebsitePolicies* create_website_policies() {

@@ -5,8 +5,7 @@ namespace {
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto& window = *static_cast<AppWindow*>(data);
-  if (event->type == GDK_BUTTON_PRESS)
-    window.last_press = {event->button, event->x_root, event->y_root, event->time};
+  if (event->type == GDK_BUTTON_PRESS) window.last_press = {event->button, event->x_root, event->y_root, event->time};
   return FALSE;  // the page still gets the press
 }
 

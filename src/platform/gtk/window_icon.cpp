@@ -11,9 +11,9 @@ void install_window_icon() {
   if (png.status != 200) return;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (!loader) return;
-  const bool decoded = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.body.data()),
-                                               png.body.size(), nullptr) &&
-                       gdk_pixbuf_loader_close(loader, nullptr);
+  const bool decoded =
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.body.data()), png.body.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr);
   GdkPixbuf* full = decoded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   if (full) {
     // A few sizes the window manager and taskbar pick from; the 1024 px original is far too large.
