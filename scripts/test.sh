@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test layer:
 # C++ units (ctest), JS units, browser end-to-end (Chromium), shell end-to-end (Xvfb + openbox),
-# and the install/package check. Ends with one summary line "N passed, N failed".
+# the install/package check, and lint (clang-format). Ends with one summary line "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,6 +52,8 @@ fi
 if compgen -G "tests/install/*.test.mjs" >/dev/null; then
   run_layer "install" node node --test --test-concurrency=1 tests/install/
 fi
+
+run_layer "lint" node scripts/lint.sh
 
 if ((${#failed_layers[@]})); then echo "failed layers: ${failed_layers[*]}"; fi
 echo "$total_pass passed, $total_fail failed"
