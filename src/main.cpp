@@ -4,9 +4,9 @@
 #include "platform/gtk/shell_app.hpp"
 
 int main() {
-  const tavlo::Status outcome = tavlo::gtk::run_shell();
+  const tavlo::Result<> outcome = tavlo::gtk::run_shell();
   if (!outcome) {
-    std::fprintf(stderr, "error while running Tavlo PC: %s\n", outcome.error->c_str());
+    std::fprintf(stderr, "error while running Tavlo PC: %s\n", outcome.error().c_str());
     return 1;
   }
   return 0;

@@ -19,23 +19,23 @@ constexpr const char* kStagePreview = "未检测到外接副屏，已在本机�
 constexpr const char* kMainUnavailable = "主窗口不可用";
 
 // Adjusting an existing window never fails a command: the step is tried and the next one runs.
-void attempt(const Status&) {}
+void attempt(const Result<>&) {}
 
-CommandOutcome open_external_stage(WindowSystem& ws) {
+CommandResult open_external_stage(WindowSystem& ws) {
   if (ws.exists(kStageLabel)) {
     attempt(ws.unminimize(kStageLabel));
     attempt(ws.show(kStageLabel));
     attempt(ws.focus(kStageLabel));
-    return CommandOutcome::success(kStageReady);
+    return json(kStageReady);
   }
 
   auto primary = ws.primary_monitor();
-  if (!primary) return CommandOutcome::failure(primary.error);
+  if (!primary) return Error{primary.error()};
   std::optional<Monitor> external;
-  if (*primary.value) {
+  if (*primary) {
     auto all = ws.monitors();
-    if (!all) return CommandOutcome::failure(all.error);
-    external = find_external_monitor(*primary.value, *all.value);
+    if (!all) return Error{all.error()};
+    external = find_external_monitor(*primary, *all);
   }
 
   WindowSpec new_window;
@@ -53,36 +53,36 @@ CommandOutcome open_external_stage(WindowSystem& ws) {
     new_window.width = kPreviewWidth;
     new_window.height = kPreviewHeight;
   }
-  if (Status created = ws.create(new_window); !created) return CommandOutcome::failure(*created.error);
-  if (!external) return CommandOutcome::success(kStagePreview);
+  if (Result<> created = ws.create(new_window); !created) return Error{created.error()};
+  if (!external) return json(kStagePreview);
 
   const Rect& g = external->geometry;
   attempt(ws.move_physical(kStageLabel, g.x, g.y));
   attempt(ws.resize_physical(kStageLabel, g.width, g.height));
   attempt(ws.set_fullscreen(kStageLabel, true));
-  return CommandOutcome::success(kStageOnExternal);
+  return json(kStageOnExternal);
 }
 
-CommandOutcome close_external_stage(WindowSystem& ws) {
-  if (!ws.exists(kStageLabel)) return CommandOutcome::success();
+CommandResult close_external_stage(WindowSystem& ws) {
+  if (!ws.exists(kStageLabel)) return json();
   attempt(ws.set_fullscreen(kStageLabel, false));
-  if (Status closed = ws.close(kStageLabel); !closed) return CommandOutcome::failure(*closed.error);
-  return CommandOutcome::success();
+  if (Result<> closed = ws.close(kStageLabel); !closed) return Error{closed.error()};
+  return json();
 }
 
-CommandOutcome sync_stage(WindowSystem& ws, const json& args) {
+CommandResult sync_stage(WindowSystem& ws, const json& args) {
   if (!args.is_object() || !args.contains("payload")) {
-    return CommandOutcome::failure("sync_stage: missing required argument `payload`");
+    return Error{"sync_stage: missing required argument `payload`"};
   }
-  if (!ws.exists(kStageLabel)) return CommandOutcome::success();
-  if (Status sent = ws.emit(kStageLabel, "stage-update", args["payload"]); !sent) {
-    return CommandOutcome::failure(*sent.error);
+  if (!ws.exists(kStageLabel)) return json();
+  if (Result<> sent = ws.emit(kStageLabel, "stage-update", args["payload"]); !sent) {
+    return Error{sent.error()};
   }
-  return CommandOutcome::success();
+  return json();
 }
 
-CommandOutcome enter_mini_mode(WindowSystem& ws) {
-  if (!ws.exists(kMainLabel)) return CommandOutcome::failure(kMainUnavailable);
+CommandResult enter_mini_mode(WindowSystem& ws) {
+  if (!ws.exists(kMainLabel)) return Error{kMainUnavailable};
   attempt(ws.unmaximize(kMainLabel));
   attempt(ws.set_min_size(kMainLabel, kMiniMinWidth, kMiniMinHeight));
   attempt(ws.set_decorated(kMainLabel, false));
@@ -93,11 +93,11 @@ CommandOutcome enter_mini_mode(WindowSystem& ws) {
     const MiniPlacement at = mini_placement(*monitor);
     attempt(ws.move_physical(kMainLabel, at.x, at.y));
   }
-  return CommandOutcome::success();
+  return json();
 }
 
-CommandOutcome exit_mini_mode(WindowSystem& ws) {
-  if (!ws.exists(kMainLabel)) return CommandOutcome::failure(kMainUnavailable);
+CommandResult exit_mini_mode(WindowSystem& ws) {
+  if (!ws.exists(kMainLabel)) return Error{kMainUnavailable};
   attempt(ws.set_always_on_top(kMainLabel, false));
   attempt(ws.set_decorated(kMainLabel, true));
   attempt(ws.set_resizable(kMainLabel, true));
@@ -107,18 +107,18 @@ CommandOutcome exit_mini_mode(WindowSystem& ws) {
   attempt(ws.set_size(kMainLabel, normal.size.width, normal.size.height));
   attempt(ws.center(kMainLabel));
   attempt(ws.focus(kMainLabel));
-  return CommandOutcome::success();
+  return json();
 }
 
 }  // namespace
 
-CommandOutcome CommandHandler::handle(const std::string& name, const nlohmann::ordered_json& args) {
+CommandResult CommandHandler::handle(const std::string& name, const nlohmann::ordered_json& args) {
   if (name == "open_external_stage") return open_external_stage(windows_);
   if (name == "close_external_stage") return close_external_stage(windows_);
   if (name == "sync_stage") return sync_stage(windows_, args);
   if (name == "enter_mini_mode") return enter_mini_mode(windows_);
   if (name == "exit_mini_mode") return exit_mini_mode(windows_);
-  return CommandOutcome::failure("unknown command `" + name + "`");
+  return Error{"unknown command `" + name + "`"};
 }
 
 }  // namespace tavlo

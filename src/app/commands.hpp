@@ -10,22 +10,15 @@
 
 namespace tavlo {
 
-/** What a command answers the page: a JSON result, or an error text. */
-struct CommandOutcome {
-  bool ok = true;
-  nlohmann::ordered_json value;  // the result when ok
-  std::string error;             // the error text otherwise
-
-  static CommandOutcome success(nlohmann::ordered_json v = nullptr) { return {true, std::move(v), {}}; }
-  static CommandOutcome failure(std::string text) { return {false, nullptr, std::move(text)}; }
-};
+/** What a command answers the page: its JSON result, or the error text the page sees. */
+using CommandResult = Result<nlohmann::ordered_json>;
 
 class CommandHandler {
  public:
   explicit CommandHandler(WindowSystem& windows) : windows_(windows) {}
 
   /** Runs one command on the calling (UI) thread; unknown names are rejected. */
-  CommandOutcome handle(const std::string& name, const nlohmann::ordered_json& args);
+  CommandResult handle(const std::string& name, const nlohmann::ordered_json& args);
 
  private:
   WindowSystem& windows_;

@@ -1,11 +1,11 @@
 #include "app/event_script.hpp"
 
+#include "base/ascii_json.hpp"
+
 namespace tavlo {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-std::string ascii_json(const json& value) { return value.dump(-1, ' ', true, json::error_handler_t::replace); }
 
 }  // namespace
 

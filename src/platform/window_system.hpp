@@ -1,5 +1,6 @@
 // The window operations the native commands are written against. The GTK backend
 // implements it on the UI thread; unit tests drive the commands through a recording fake.
+// Every operation answers a Result: a window that is not there is a failure, never a crash.
 #pragma once
 
 #include <optional>
@@ -8,25 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.hpp"
+
 namespace tavlo {
-
-/** Outcome of one window operation: empty on success, else the failure's description. */
-struct Status {
-  std::optional<std::string> error;
-  static Status ok() { return {}; }
-  static Status fail(std::string description) { return {std::move(description)}; }
-  explicit operator bool() const { return !error.has_value(); }
-};
-
-/** A value or the description of why there is none. */
-template <class T>
-struct Result {
-  std::optional<T> value;
-  std::string error;
-  static Result ok(T v) { return {std::move(v), {}}; }
-  static Result fail(std::string description) { return {std::nullopt, std::move(description)}; }
-  explicit operator bool() const { return value.has_value(); }
-};
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -57,22 +42,22 @@ class WindowSystem {
   virtual ~WindowSystem() = default;
 
   virtual bool exists(const std::string& label) = 0;
-  virtual Status create(const WindowSpec& new_window) = 0;  // fails when the label is taken
-  virtual Status close(const std::string& label) = 0;
+  virtual Result<> create(const WindowSpec& new_window) = 0;  // fails when the label is taken
+  virtual Result<> close(const std::string& label) = 0;
 
-  virtual Status unminimize(const std::string& label) = 0;
-  virtual Status show(const std::string& label) = 0;
-  virtual Status focus(const std::string& label) = 0;
-  virtual Status unmaximize(const std::string& label) = 0;
-  virtual Status set_fullscreen(const std::string& label, bool on) = 0;
-  virtual Status set_decorated(const std::string& label, bool on) = 0;
-  virtual Status set_resizable(const std::string& label, bool on) = 0;
-  virtual Status set_always_on_top(const std::string& label, bool on) = 0;
-  virtual Status set_min_size(const std::string& label, int width, int height) = 0;  // logical
-  virtual Status set_size(const std::string& label, int width, int height) = 0;      // logical
-  virtual Status move_physical(const std::string& label, int x, int y) = 0;
-  virtual Status resize_physical(const std::string& label, int width, int height) = 0;
-  virtual Status center(const std::string& label) = 0;
+  virtual Result<> unminimize(const std::string& label) = 0;
+  virtual Result<> show(const std::string& label) = 0;
+  virtual Result<> focus(const std::string& label) = 0;
+  virtual Result<> unmaximize(const std::string& label) = 0;
+  virtual Result<> set_fullscreen(const std::string& label, bool on) = 0;
+  virtual Result<> set_decorated(const std::string& label, bool on) = 0;
+  virtual Result<> set_resizable(const std::string& label, bool on) = 0;
+  virtual Result<> set_always_on_top(const std::string& label, bool on) = 0;
+  virtual Result<> set_min_size(const std::string& label, int width, int height) = 0;  // logical
+  virtual Result<> set_size(const std::string& label, int width, int height) = 0;      // logical
+  virtual Result<> move_physical(const std::string& label, int x, int y) = 0;
+  virtual Result<> resize_physical(const std::string& label, int width, int height) = 0;
+  virtual Result<> center(const std::string& label) = 0;
 
   /** The primary monitor; an empty optional when the system names none. */
   virtual Result<std::optional<Monitor>> primary_monitor() = 0;
@@ -82,7 +67,7 @@ class WindowSystem {
   virtual std::optional<Monitor> current_monitor(const std::string& label) = 0;
 
   /** Sends a shell event with a JSON payload to the page of one window. */
-  virtual Status emit(const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) = 0;
+  virtual Result<> emit(const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) = 0;
 };
 
 }  // namespace tavlo

@@ -25,7 +25,7 @@ class CommandsTest : public ::testing::Test {
   FakeWindowSystem ws;
   CommandHandler handler{ws};
 
-  CommandOutcome run(const std::string& name, const json& args = json::object()) { return handler.handle(name, args); }
+  CommandResult run(const std::string& name, const json& args = json::object()) { return handler.handle(name, args); }
   void one_monitor() {
     ws.primary = monitor_at(0, 0, 1920, 1080);
     ws.all_monitors = {*ws.primary};
@@ -40,27 +40,27 @@ class CommandsTest : public ::testing::Test {
 
 TEST_F(CommandsTest, NamesAreMatchedExactly) {
   for (const char* name : {"Open_external_stage", "open_external_stage ", "sync", "", "enter_mini_mode()"}) {
-    const CommandOutcome out = run(name);
-    EXPECT_FALSE(out.ok) << name;
-    EXPECT_THAT(out.error, HasSubstr("`" + std::string(name) + "`"));
+    const CommandResult out = run(name);
+    EXPECT_FALSE(out.ok()) << name;
+    EXPECT_THAT(out.error(), HasSubstr("`" + std::string(name) + "`"));
     EXPECT_TRUE(ws.log.empty()) << name;
   }
 }
 
 TEST_F(CommandsTest, CommandsWithoutArgumentsIgnoreThem) {
   one_monitor();
-  const CommandOutcome out = run("open_external_stage", json{{"payload", 1}, {"x", "y"}});
-  ASSERT_TRUE(out.ok);
-  EXPECT_EQ(out.value, kPreview);
+  const CommandResult out = run("open_external_stage", json{{"payload", 1}, {"x", "y"}});
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.value(), kPreview);
 }
 
 // ---- open_external_stage ----
 
 TEST_F(CommandsTest, OneMonitorOpensTheFramedPreviewCentred) {
   one_monitor();
-  const CommandOutcome out = run("open_external_stage");
-  ASSERT_TRUE(out.ok) << out.error;
-  EXPECT_EQ(out.value, kPreview);
+  const CommandResult out = run("open_external_stage");
+  ASSERT_TRUE(out.ok()) << out.error();
+  EXPECT_EQ(out.value(), kPreview);
   EXPECT_THAT(ws.log, ElementsAre("exists stage", "primary_monitor", "monitors", "create stage"));
   ASSERT_EQ(ws.created.size(), 1u);
   const WindowSpec expected{.label = "stage",
@@ -75,9 +75,9 @@ TEST_F(CommandsTest, OneMonitorOpensTheFramedPreviewCentred) {
 
 TEST_F(CommandsTest, NoPrimaryMonitorMeansNoExternalOne) {
   ws.all_monitors = {monitor_at(0, 0, 1920, 1080), monitor_at(1920, 0, 1920, 1080)};
-  const CommandOutcome out = run("open_external_stage");
-  ASSERT_TRUE(out.ok);
-  EXPECT_EQ(out.value, kPreview);
+  const CommandResult out = run("open_external_stage");
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.value(), kPreview);
   EXPECT_THAT(ws.log, ElementsAre("exists stage", "primary_monitor", "create stage"));
   EXPECT_TRUE(ws.created.at(0).decorated);
 }
@@ -94,9 +94,9 @@ TEST_P(OpenOnExternalTest, CreatesFramelessOnItThenMovesResizesAndGoesFullscreen
   const ExternalCase& c = GetParam();
   ws.primary = c.monitors.front();
   ws.all_monitors = c.monitors;
-  const CommandOutcome out = run("open_external_stage");
-  ASSERT_TRUE(out.ok) << out.error;
-  EXPECT_EQ(out.value, kOnExternal);
+  const CommandResult out = run("open_external_stage");
+  ASSERT_TRUE(out.ok()) << out.error();
+  EXPECT_EQ(out.value(), kOnExternal);
 
   const Rect& g = c.chosen;
   const std::string at = std::to_string(g.x) + "," + std::to_string(g.y);
@@ -130,25 +130,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandsTest, MonitorAtThePrimaryCornerGivesThePreview) {
   one_monitor();
   ws.all_monitors.push_back(monitor_at(0, 0, 3840, 2160));
-  EXPECT_EQ(run("open_external_stage").value, kPreview);
+  EXPECT_EQ(run("open_external_stage").value(), kPreview);
   EXPECT_TRUE(ws.created.at(0).decorated);
 }
 
 TEST_F(CommandsTest, AdjustmentFailuresAfterCreationAreIgnored) {
   second_monitor_at(1920, 0);
   ws.failing = {"move_physical", "resize_physical", "set_fullscreen"};
-  const CommandOutcome out = run("open_external_stage");
-  ASSERT_TRUE(out.ok);
-  EXPECT_EQ(out.value, kOnExternal);
+  const CommandResult out = run("open_external_stage");
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.value(), kOnExternal);
   EXPECT_EQ(ws.log.back(), "set_fullscreen stage on");
 }
 
 TEST_F(CommandsTest, ExistingStageIsRestoredShownAndFocusedInOrder) {
   second_monitor_at(1920, 0);
   ws.windows.insert("stage");
-  const CommandOutcome out = run("open_external_stage");
-  ASSERT_TRUE(out.ok);
-  EXPECT_EQ(out.value, kReady);
+  const CommandResult out = run("open_external_stage");
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.value(), kReady);
   EXPECT_THAT(ws.log, ElementsAre("exists stage", "unminimize stage", "show stage", "focus stage"));
   EXPECT_TRUE(ws.created.empty());
 }
@@ -156,16 +156,16 @@ TEST_F(CommandsTest, ExistingStageIsRestoredShownAndFocusedInOrder) {
 TEST_F(CommandsTest, BringingForwardIgnoresEveryStepFailure) {
   ws.windows.insert("stage");
   ws.failing = {"unminimize", "show", "focus"};
-  const CommandOutcome out = run("open_external_stage");
-  ASSERT_TRUE(out.ok);
-  EXPECT_EQ(out.value, kReady);
+  const CommandResult out = run("open_external_stage");
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.value(), kReady);
   EXPECT_THAT(ws.log, ElementsAre("exists stage", "unminimize stage", "show stage", "focus stage"));
 }
 
 TEST_F(CommandsTest, SecondOpenFindsTheFirstWindow) {
   one_monitor();
-  EXPECT_EQ(run("open_external_stage").value, kPreview);
-  EXPECT_EQ(run("open_external_stage").value, kReady);
+  EXPECT_EQ(run("open_external_stage").value(), kPreview);
+  EXPECT_EQ(run("open_external_stage").value(), kReady);
   EXPECT_EQ(ws.created.size(), 1u);
 }
 
@@ -185,9 +185,9 @@ TEST_F(CommandsTest, FailedQueriesAndCreationFailWithTheirDescription) {
     fresh.primary = monitor_at(0, 0, 1920, 1080);
     fresh.all_monitors = {*fresh.primary, monitor_at(1920, 0, 1920, 1080)};
     fresh.failing = {c.failing};
-    const CommandOutcome out = CommandHandler(fresh).handle("open_external_stage", json::object());
-    EXPECT_FALSE(out.ok) << c.failing;
-    EXPECT_EQ(out.error, c.error);
+    const CommandResult out = CommandHandler(fresh).handle("open_external_stage", json::object());
+    EXPECT_FALSE(out.ok()) << c.failing;
+    EXPECT_EQ(out.error(), c.error);
     EXPECT_EQ(fresh.log, c.log) << c.failing;
     EXPECT_FALSE(fresh.windows.count("stage")) << c.failing;
   }
@@ -196,18 +196,18 @@ TEST_F(CommandsTest, FailedQueriesAndCreationFailWithTheirDescription) {
 // ---- close_external_stage ----
 
 TEST_F(CommandsTest, CloseWithoutStageSucceedsAndDoesNothing) {
-  const CommandOutcome out = run("close_external_stage");
-  ASSERT_TRUE(out.ok);
-  EXPECT_TRUE(out.value.is_null());
+  const CommandResult out = run("close_external_stage");
+  ASSERT_TRUE(out.ok());
+  EXPECT_TRUE(out.value().is_null());
   EXPECT_THAT(ws.log, ElementsAre("exists stage"));
 }
 
 TEST_F(CommandsTest, CloseLeavesFullscreenThenCloses) {
   ws.windows.insert("stage");
   ws.failing = {"set_fullscreen"};
-  const CommandOutcome out = run("close_external_stage");
-  ASSERT_TRUE(out.ok);
-  EXPECT_TRUE(out.value.is_null());
+  const CommandResult out = run("close_external_stage");
+  ASSERT_TRUE(out.ok());
+  EXPECT_TRUE(out.value().is_null());
   EXPECT_THAT(ws.log, ElementsAre("exists stage", "set_fullscreen stage off", "close stage"));
   EXPECT_FALSE(ws.windows.count("stage"));
 }
@@ -215,9 +215,9 @@ TEST_F(CommandsTest, CloseLeavesFullscreenThenCloses) {
 TEST_F(CommandsTest, CloseFailureIsTheError) {
   ws.windows.insert("stage");
   ws.failing = {"close"};
-  const CommandOutcome out = run("close_external_stage");
-  EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.error, "close failed");
+  const CommandResult out = run("close_external_stage");
+  EXPECT_FALSE(out.ok());
+  EXPECT_EQ(out.error(), "close failed");
 }
 
 // ---- sync_stage ----
@@ -226,17 +226,17 @@ TEST_F(CommandsTest, SyncWithoutPayloadFails) {
   ws.windows.insert("stage");
   for (const json& args : {json::object(), json{{"Payload", 1}}, json(nullptr), json::array({1})}) {
     ws.log.clear();
-    const CommandOutcome out = run("sync_stage", args);
-    EXPECT_FALSE(out.ok) << args.dump();
-    EXPECT_THAT(out.error, HasSubstr("payload")) << args.dump();
+    const CommandResult out = run("sync_stage", args);
+    EXPECT_FALSE(out.ok()) << args.dump();
+    EXPECT_THAT(out.error(), HasSubstr("payload")) << args.dump();
     EXPECT_TRUE(ws.emitted.empty());
   }
 }
 
 TEST_F(CommandsTest, SyncWithoutStageDropsThePayload) {
-  const CommandOutcome out = run("sync_stage", {{"payload", {{"title", "三年二班"}}}});
-  ASSERT_TRUE(out.ok);
-  EXPECT_TRUE(out.value.is_null());
+  const CommandResult out = run("sync_stage", {{"payload", {{"title", "三年二班"}}}});
+  ASSERT_TRUE(out.ok());
+  EXPECT_TRUE(out.value().is_null());
   EXPECT_THAT(ws.log, ElementsAre("exists stage"));
   EXPECT_TRUE(ws.emitted.empty());
 }
@@ -247,9 +247,9 @@ TEST_F(CommandsTest, SyncRelaysThePayloadUnchangedToTheStageOnly) {
       R"({"v":1,"title":"三年二班 </script>","items":[{"no":7,"name":"李\u2028四"}],"accent":"#0A84FF","a":null})";
   for (const json& payload : {json::parse(text), json(nullptr), json(42), json("文本"), json::array()}) {
     ws.emitted.clear();
-    const CommandOutcome out = run("sync_stage", {{"payload", payload}});
-    ASSERT_TRUE(out.ok) << out.error;
-    EXPECT_TRUE(out.value.is_null());
+    const CommandResult out = run("sync_stage", {{"payload", payload}});
+    ASSERT_TRUE(out.ok()) << out.error();
+    EXPECT_TRUE(out.value().is_null());
     ASSERT_EQ(ws.emitted.size(), 1u);
     EXPECT_EQ(ws.emitted[0].label, "stage");
     EXPECT_EQ(ws.emitted[0].event, "stage-update");
@@ -260,16 +260,16 @@ TEST_F(CommandsTest, SyncRelaysThePayloadUnchangedToTheStageOnly) {
 TEST_F(CommandsTest, SyncKeepsMemberOrderEvenWhenNotSorted) {
   ws.windows.insert("stage");
   const json payload = json::parse(R"({"z":1,"b":{"y":2,"a":3},"a":0})");
-  ASSERT_TRUE(run("sync_stage", {{"payload", payload}}).ok);
+  ASSERT_TRUE(run("sync_stage", {{"payload", payload}}).ok());
   EXPECT_EQ(ws.emitted.at(0).payload.dump(), R"({"z":1,"b":{"y":2,"a":3},"a":0})");
 }
 
 TEST_F(CommandsTest, SyncDeliveryFailureIsTheError) {
   ws.windows.insert("stage");
   ws.failing = {"emit"};
-  const CommandOutcome out = run("sync_stage", {{"payload", 1}});
-  EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.error, "emit failed");
+  const CommandResult out = run("sync_stage", {{"payload", 1}});
+  EXPECT_FALSE(out.ok());
+  EXPECT_EQ(out.error(), "emit failed");
 }
 
 // ---- mini mode ----
@@ -310,22 +310,22 @@ TEST_F(CommandsTest, EnterMiniRunsEveryStepInOrderAndMovesToTheCorner) {
   for (const Case& c : cases) {
     ws.log.clear();
     ws.current["main"] = c.monitor;
-    const CommandOutcome out = run("enter_mini_mode");
-    ASSERT_TRUE(out.ok) << out.error;
-    EXPECT_TRUE(out.value.is_null());
+    const CommandResult out = run("enter_mini_mode");
+    ASSERT_TRUE(out.ok()) << out.error();
+    EXPECT_TRUE(out.value().is_null());
     EXPECT_EQ(ws.log, with(kEnterSteps, c.move));
   }
 }
 
 TEST_F(CommandsTest, EnterMiniWithoutCurrentMonitorLeavesThePosition) {
-  ASSERT_TRUE(run("enter_mini_mode").ok);
+  ASSERT_TRUE(run("enter_mini_mode").ok());
   EXPECT_EQ(ws.log, kEnterSteps);
 }
 
 TEST_F(CommandsTest, ExitMiniRunsEveryStepInOrder) {
-  const CommandOutcome out = run("exit_mini_mode");
-  ASSERT_TRUE(out.ok);
-  EXPECT_TRUE(out.value.is_null());
+  const CommandResult out = run("exit_mini_mode");
+  ASSERT_TRUE(out.ok());
+  EXPECT_TRUE(out.value().is_null());
   EXPECT_EQ(ws.log, kExitSteps);
 }
 
@@ -334,9 +334,9 @@ TEST_F(CommandsTest, MiniCommandsNeedTheMainWindow) {
   ws.current["main"] = monitor_at(0, 0, 1920, 1040);
   for (const char* name : {"enter_mini_mode", "exit_mini_mode"}) {
     ws.log.clear();
-    const CommandOutcome out = run(name);
-    EXPECT_FALSE(out.ok) << name;
-    EXPECT_EQ(out.error, kMainUnavailable);
+    const CommandResult out = run(name);
+    EXPECT_FALSE(out.ok()) << name;
+    EXPECT_EQ(out.error(), kMainUnavailable);
     EXPECT_THAT(ws.log, ElementsAre("exists main")) << name;
   }
 }
@@ -345,7 +345,7 @@ TEST_F(CommandsTest, StageCommandsNeverAnswerMainUnavailable) {
   ws.windows.clear();
   one_monitor();
   for (const char* name : {"open_external_stage", "sync_stage", "close_external_stage"}) {
-    EXPECT_NE(run(name, {{"payload", 1}}).error, kMainUnavailable) << name;
+    EXPECT_NE(run(name, {{"payload", 1}}).error(), kMainUnavailable) << name;
   }
 }
 
@@ -356,10 +356,10 @@ TEST_F(CommandsTest, MiniStepFailuresAreIgnoredOneByOne) {
   for (const char* step : steps) {
     ws.failing = {step};
     ws.log.clear();
-    ASSERT_TRUE(run("enter_mini_mode").ok) << step;
+    ASSERT_TRUE(run("enter_mini_mode").ok()) << step;
     EXPECT_EQ(ws.log, with(kEnterSteps, "move_physical main 1544,24")) << step;
     ws.log.clear();
-    ASSERT_TRUE(run("exit_mini_mode").ok) << step;
+    ASSERT_TRUE(run("exit_mini_mode").ok()) << step;
     EXPECT_EQ(ws.log, kExitSteps) << step;
   }
 }

@@ -37,59 +37,58 @@ class FakeWindowSystem : public WindowSystem {
     log.push_back("exists " + label);
     return windows.count(label) > 0;
   }
-  Status create(const WindowSpec& new_window) override {
+  Result<> create(const WindowSpec& new_window) override {
     log.push_back("create " + new_window.label);
-    if (failing.count("create")) return Status::fail("create failed");
-    if (!windows.insert(new_window.label).second)
-      return Status::fail("a window labelled " + new_window.label + " exists");
+    if (failing.count("create")) return Error{"create failed"};
+    if (!windows.insert(new_window.label).second) return Error{"a window labelled " + new_window.label + " exists"};
     created.push_back(new_window);
-    return Status::ok();
+    return {};
   }
-  Status close(const std::string& label) override {
-    Status s = step("close " + label, "close");
+  Result<> close(const std::string& label) override {
+    Result<> s = step("close " + label, "close");
     if (s) windows.erase(label);
     return s;
   }
 
-  Status unminimize(const std::string& l) override { return step("unminimize " + l, "unminimize"); }
-  Status show(const std::string& l) override { return step("show " + l, "show"); }
-  Status focus(const std::string& l) override { return step("focus " + l, "focus"); }
-  Status unmaximize(const std::string& l) override { return step("unmaximize " + l, "unmaximize"); }
-  Status center(const std::string& l) override { return step("center " + l, "center"); }
-  Status set_fullscreen(const std::string& l, bool on) override {
+  Result<> unminimize(const std::string& l) override { return step("unminimize " + l, "unminimize"); }
+  Result<> show(const std::string& l) override { return step("show " + l, "show"); }
+  Result<> focus(const std::string& l) override { return step("focus " + l, "focus"); }
+  Result<> unmaximize(const std::string& l) override { return step("unmaximize " + l, "unmaximize"); }
+  Result<> center(const std::string& l) override { return step("center " + l, "center"); }
+  Result<> set_fullscreen(const std::string& l, bool on) override {
     return step("set_fullscreen " + l + " " + flag(on), "set_fullscreen");
   }
-  Status set_decorated(const std::string& l, bool on) override {
+  Result<> set_decorated(const std::string& l, bool on) override {
     return step("set_decorated " + l + " " + flag(on), "set_decorated");
   }
-  Status set_resizable(const std::string& l, bool on) override {
+  Result<> set_resizable(const std::string& l, bool on) override {
     return step("set_resizable " + l + " " + flag(on), "set_resizable");
   }
-  Status set_always_on_top(const std::string& l, bool on) override {
+  Result<> set_always_on_top(const std::string& l, bool on) override {
     return step("set_always_on_top " + l + " " + flag(on), "set_always_on_top");
   }
-  Status set_min_size(const std::string& l, int w, int h) override {
+  Result<> set_min_size(const std::string& l, int w, int h) override {
     return step("set_min_size " + l + " " + size(w, h), "set_min_size");
   }
-  Status set_size(const std::string& l, int w, int h) override {
+  Result<> set_size(const std::string& l, int w, int h) override {
     return step("set_size " + l + " " + size(w, h), "set_size");
   }
-  Status move_physical(const std::string& l, int x, int y) override {
+  Result<> move_physical(const std::string& l, int x, int y) override {
     return step("move_physical " + l + " " + point(x, y), "move_physical");
   }
-  Status resize_physical(const std::string& l, int w, int h) override {
+  Result<> resize_physical(const std::string& l, int w, int h) override {
     return step("resize_physical " + l + " " + size(w, h), "resize_physical");
   }
 
   Result<std::optional<Monitor>> primary_monitor() override {
     log.push_back("primary_monitor");
-    if (failing.count("primary_monitor")) return Result<std::optional<Monitor>>::fail("primary_monitor failed");
-    return Result<std::optional<Monitor>>::ok(primary);
+    if (failing.count("primary_monitor")) return Error{"primary_monitor failed"};
+    return Result<std::optional<Monitor>>(primary);
   }
   Result<std::vector<Monitor>> monitors() override {
     log.push_back("monitors");
-    if (failing.count("monitors")) return Result<std::vector<Monitor>>::fail("monitors failed");
-    return Result<std::vector<Monitor>>::ok(all_monitors);
+    if (failing.count("monitors")) return Error{"monitors failed"};
+    return Result<std::vector<Monitor>>(all_monitors);
   }
   std::optional<Monitor> current_monitor(const std::string& label) override {
     log.push_back("current_monitor " + label);
@@ -98,17 +97,18 @@ class FakeWindowSystem : public WindowSystem {
     return it->second;
   }
 
-  Status emit(const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) override {
+  Result<> emit(const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) override {
     log.push_back("emit " + label + " " + event);
-    if (failing.count("emit")) return Status::fail("emit failed");
+    if (failing.count("emit")) return Error{"emit failed"};
     emitted.push_back({label, event, payload});
-    return Status::ok();
+    return {};
   }
 
  private:
-  Status step(std::string entry, const std::string& op) {
+  Result<> step(std::string entry, const std::string& op) {
     log.push_back(std::move(entry));
-    return failing.count(op) ? Status::fail(op + " failed") : Status::ok();
+    if (failing.count(op)) return Error{op + " failed"};
+    return {};
   }
   static std::string flag(bool on) { return on ? "on" : "off"; }
   static std::string size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }

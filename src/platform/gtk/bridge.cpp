@@ -3,6 +3,7 @@
 #include "app/commands.hpp"
 #include "app/config.hpp"
 #include "app/event_script.hpp"
+#include "base/ascii_json.hpp"
 #include "platform/gtk/bridge_scripts.hpp"
 #include "platform/gtk/speech_bridge.hpp"
 #include "platform/gtk/speech_script.hpp"
@@ -13,13 +14,9 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// JSON text with every non-ASCII character escaped: safe inside a script literal.
-std::string ascii_json(const json& value) { return value.dump(-1, ' ', true, json::error_handler_t::replace); }
-
-std::string reply_text(const CommandOutcome& outcome) {
-  json reply =
-      outcome.ok ? json{{"ok", true}, {"value", outcome.value}} : json{{"ok", false}, {"error", outcome.error}};
-  return ascii_json(reply);
+std::string reply_text(const CommandResult& outcome) {
+  return ascii_json(outcome ? json{{"ok", true}, {"value", *outcome}}
+                            : json{{"ok", false}, {"error", outcome.error()}});
 }
 
 void reply_with(WebKitScriptMessageReply* reply, JSCValue* message, const std::string& text) {
@@ -32,7 +29,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   auto& window = *static_cast<AppWindow*>(data);
   const char* uri = webkit_web_view_get_uri(window.view);
   if (!uri || !config::is_on_origin(uri)) {
-    reply_with(reply, message, reply_text(CommandOutcome::failure("the page is not on the shell's origin")));
+    reply_with(reply, message, reply_text(Error{"the page is not on the shell's origin"}));
     return TRUE;
   }
   json request;
@@ -45,14 +42,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
       request.is_object() && request.value("type", json()).is_string() ? request["type"].get<std::string>() : "";
   if (type == "drag") {
     begin_window_drag(window);
-    reply_with(reply, message, reply_text(CommandOutcome::success()));
+    reply_with(reply, message, reply_text(json()));
   } else if (type == "speech" && request["request"].is_object()) {
     answer_speech(reply, message, request["request"]);
   } else if (type == "invoke" && request.value("name", json()).is_string() && window.commands) {
     json args = request.value("args", json::object());
     reply_with(reply, message, reply_text(window.commands->handle(request["name"].get<std::string>(), args)));
   } else {
-    reply_with(reply, message, reply_text(CommandOutcome::failure("malformed request to the shell")));
+    reply_with(reply, message, reply_text(Error{"malformed request to the shell"}));
   }
   return TRUE;
 }

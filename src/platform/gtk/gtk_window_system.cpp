@@ -1,7 +1,6 @@
 #include "platform/gtk/gtk_window_system.hpp"
 
 #include <gdk/gdkx.h>
-#undef Status  // Xlib's macro would rewrite tavlo::Status
 
 #include <cmath>
 
@@ -15,7 +14,7 @@ namespace {
 
 constexpr const char* kWindowKey = "tavlo-app-window";
 
-Status no_window(const std::string& label) { return Status::fail("no window labelled \"" + label + "\""); }
+Result<> no_window(const std::string& label) { return Error{"no window labelled \"" + label + "\""}; }
 
 Monitor describe(GdkMonitor* monitor) {
   GdkRectangle g{}, wa{};
@@ -132,18 +131,18 @@ AppWindow* GtkWindowSystem::find(const std::string& label) {
   return it == windows_.end() ? nullptr : it->second;
 }
 
-Status GtkWindowSystem::apply(const std::string& label, const std::function<void(AppWindow&)>& change) {
+Result<> GtkWindowSystem::apply(const std::string& label, const std::function<void(AppWindow&)>& change) {
   AppWindow* w = find(label);
   if (!w) return no_window(label);
   change(*w);
-  return Status::ok();
+  return {};
 }
 
 bool GtkWindowSystem::exists(const std::string& label) { return find(label) != nullptr; }
 
-Status GtkWindowSystem::create(const WindowSpec& new_window) {
-  if (find(new_window.label)) return Status::fail("a window labelled \"" + new_window.label + "\" already exists");
-  if (!main_label_.empty() && !find(main_label_)) return Status::fail("the main window is gone");
+Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
+  if (find(new_window.label)) return Error{"a window labelled \"" + new_window.label + "\" already exists"};
+  if (!main_label_.empty() && !find(main_label_)) return Error{"the main window is gone"};
 
   auto* w = new AppWindow{};
   w->label = new_window.label;
@@ -167,12 +166,12 @@ Status GtkWindowSystem::create(const WindowSpec& new_window) {
 
   webkit_web_view_load_uri(w->view, config::page_uri(new_window.page).c_str());
   gtk_widget_show_all(GTK_WIDGET(w->window));
-  return Status::ok();
+  return {};
 }
 
-Status GtkWindowSystem::create_main(const WindowSpec& new_window, int min_width, int min_height) {
+Result<> GtkWindowSystem::create_main(const WindowSpec& new_window, int min_width, int min_height) {
   main_label_.clear();
-  if (Status created = create(new_window); !created) return created;
+  if (Result<> created = create(new_window); !created) return created;
   return set_min_size(new_window.label, min_width, min_height);
 }
 
@@ -201,7 +200,7 @@ void GtkWindowSystem::close_all() {
   for (GtkWidget* window : order) gtk_widget_destroy(window);
 }
 
-Status GtkWindowSystem::close(const std::string& label) {
+Result<> GtkWindowSystem::close(const std::string& label) {
   AppWindow* w = find(label);
   if (!w) return no_window(label);
   // The call may come from this very window's page: let its message finish before the view goes.
@@ -214,48 +213,48 @@ Status GtkWindowSystem::close(const std::string& label) {
         return G_SOURCE_REMOVE;
       },
       g_object_ref(w->window), g_object_unref);
-  return Status::ok();
+  return {};
 }
 
-Status GtkWindowSystem::unminimize(const std::string& label) {
+Result<> GtkWindowSystem::unminimize(const std::string& label) {
   return apply(label, [&](AppWindow& w) { gtk_window_deiconify(w.window); });
 }
 
-Status GtkWindowSystem::show(const std::string& label) {
+Result<> GtkWindowSystem::show(const std::string& label) {
   return apply(label, [&](AppWindow& w) { gtk_widget_show(GTK_WIDGET(w.window)); });
 }
 
-Status GtkWindowSystem::focus(const std::string& label) {
+Result<> GtkWindowSystem::focus(const std::string& label) {
   return apply(label, [&](AppWindow& w) { gtk_window_present_with_time(w.window, user_time(w)); });
 }
 
-Status GtkWindowSystem::unmaximize(const std::string& label) {
+Result<> GtkWindowSystem::unmaximize(const std::string& label) {
   return apply(label, [&](AppWindow& w) { gtk_window_unmaximize(w.window); });
 }
 
-Status GtkWindowSystem::set_fullscreen(const std::string& label, bool on) {
+Result<> GtkWindowSystem::set_fullscreen(const std::string& label, bool on) {
   return apply(label, [&](AppWindow& w) {
     if (on) gtk_window_fullscreen(w.window);
     else gtk_window_unfullscreen(w.window);
   });
 }
 
-Status GtkWindowSystem::set_decorated(const std::string& label, bool on) {
+Result<> GtkWindowSystem::set_decorated(const std::string& label, bool on) {
   return apply(label, [&](AppWindow& w) { gtk_window_set_decorated(w.window, on); });
 }
 
-Status GtkWindowSystem::set_resizable(const std::string& label, bool on) {
+Result<> GtkWindowSystem::set_resizable(const std::string& label, bool on) {
   return apply(label, [&](AppWindow& w) {
     w.resizable = on;
     apply_size_hints(w);
   });
 }
 
-Status GtkWindowSystem::set_always_on_top(const std::string& label, bool on) {
+Result<> GtkWindowSystem::set_always_on_top(const std::string& label, bool on) {
   return apply(label, [&](AppWindow& w) { gtk_window_set_keep_above(w.window, on); });
 }
 
-Status GtkWindowSystem::set_min_size(const std::string& label, int width, int height) {
+Result<> GtkWindowSystem::set_min_size(const std::string& label, int width, int height) {
   return apply(label, [&](AppWindow& w) {
     w.min_width = width;
     w.min_height = height;
@@ -263,7 +262,7 @@ Status GtkWindowSystem::set_min_size(const std::string& label, int width, int he
   });
 }
 
-Status GtkWindowSystem::set_size(const std::string& label, int width, int height) {
+Result<> GtkWindowSystem::set_size(const std::string& label, int width, int height) {
   return apply(label, [&](AppWindow& w) {
     w.width = width;
     w.height = height;
@@ -274,44 +273,44 @@ Status GtkWindowSystem::set_size(const std::string& label, int width, int height
   });
 }
 
-Status GtkWindowSystem::move_physical(const std::string& label, int x, int y) {
+Result<> GtkWindowSystem::move_physical(const std::string& label, int x, int y) {
   return apply(label, [&](AppWindow& w) { gtk_window_move(w.window, to_logical(x, w), to_logical(y, w)); });
 }
 
-Status GtkWindowSystem::resize_physical(const std::string& label, int width, int height) {
+Result<> GtkWindowSystem::resize_physical(const std::string& label, int width, int height) {
   AppWindow* w = find(label);
   if (!w) return no_window(label);
   return set_size(label, to_logical(width, *w), to_logical(height, *w));
 }
 
-Status GtkWindowSystem::center(const std::string& label) {
+Result<> GtkWindowSystem::center(const std::string& label) {
   AppWindow* w = find(label);
   if (!w) return no_window(label);
   GdkMonitor* monitor = monitor_of(*w);
-  if (!monitor) return Status::fail("no monitor to centre on");
+  if (!monitor) return Error{"no monitor to centre on"};
   // GTK_WIN_POS_CENTER acts only at the first map; later the position is worked out here.
   GdkRectangle area{};
   gdk_monitor_get_workarea(monitor, &area);
   const auto [extra_w, extra_h] = frame_extra(*w);
   const int outer_w = w->width + extra_w, outer_h = w->height + extra_h;
   gtk_window_move(w->window, area.x + (area.width - outer_w) / 2, area.y + (area.height - outer_h) / 2);
-  return Status::ok();
+  return {};
 }
 
 Result<std::optional<Monitor>> GtkWindowSystem::primary_monitor() {
   GdkDisplay* display = gdk_display_get_default();
-  if (!display) return Result<std::optional<Monitor>>::fail("no display");
+  if (!display) return Error{"no display"};
   GdkMonitor* monitor = primary_or_first(display);
-  return Result<std::optional<Monitor>>::ok(monitor ? std::optional(describe(monitor)) : std::nullopt);
+  return Result<std::optional<Monitor>>(monitor ? std::optional(describe(monitor)) : std::nullopt);
 }
 
 Result<std::vector<Monitor>> GtkWindowSystem::monitors() {
   GdkDisplay* display = gdk_display_get_default();
-  if (!display) return Result<std::vector<Monitor>>::fail("no display");
+  if (!display) return Error{"no display"};
   std::vector<Monitor> all;
   for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i)
     all.push_back(describe(gdk_display_get_monitor(display, i)));
-  return Result<std::vector<Monitor>>::ok(std::move(all));
+  return Result<std::vector<Monitor>>(std::move(all));
 }
 
 std::optional<Monitor> GtkWindowSystem::current_monitor(const std::string& label) {
@@ -323,12 +322,12 @@ std::optional<Monitor> GtkWindowSystem::current_monitor(const std::string& label
   return describe(monitor);
 }
 
-Status GtkWindowSystem::emit(const std::string& label, const std::string& event,
-                             const nlohmann::ordered_json& payload) {
+Result<> GtkWindowSystem::emit(const std::string& label, const std::string& event,
+                               const nlohmann::ordered_json& payload) {
   AppWindow* w = find(label);
   if (!w) return no_window(label);
   emit_event(*w, event, payload);
-  return Status::ok();
+  return {};
 }
 
 }  // namespace tavlo::gtk

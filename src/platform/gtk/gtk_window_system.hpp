@@ -21,38 +21,38 @@ class GtkWindowSystem final : public WindowSystem {
   void attach_commands(CommandHandler& commands) { commands_ = &commands; }
 
   /** Creates a window with the main window's extras: minimum size, and quitting when it goes. */
-  Status create_main(const WindowSpec& new_window, int min_width, int min_height);
+  Result<> create_main(const WindowSpec& new_window, int min_width, int min_height);
 
   /** Destroys every window; the loop ends with the main window. */
   void close_all();
 
   bool exists(const std::string& label) override;
-  Status create(const WindowSpec& new_window) override;
-  Status close(const std::string& label) override;
+  Result<> create(const WindowSpec& new_window) override;
+  Result<> close(const std::string& label) override;
 
-  Status unminimize(const std::string& label) override;
-  Status show(const std::string& label) override;
-  Status focus(const std::string& label) override;
-  Status unmaximize(const std::string& label) override;
-  Status set_fullscreen(const std::string& label, bool on) override;
-  Status set_decorated(const std::string& label, bool on) override;
-  Status set_resizable(const std::string& label, bool on) override;
-  Status set_always_on_top(const std::string& label, bool on) override;
-  Status set_min_size(const std::string& label, int width, int height) override;
-  Status set_size(const std::string& label, int width, int height) override;
-  Status move_physical(const std::string& label, int x, int y) override;
-  Status resize_physical(const std::string& label, int width, int height) override;
-  Status center(const std::string& label) override;
+  Result<> unminimize(const std::string& label) override;
+  Result<> show(const std::string& label) override;
+  Result<> focus(const std::string& label) override;
+  Result<> unmaximize(const std::string& label) override;
+  Result<> set_fullscreen(const std::string& label, bool on) override;
+  Result<> set_decorated(const std::string& label, bool on) override;
+  Result<> set_resizable(const std::string& label, bool on) override;
+  Result<> set_always_on_top(const std::string& label, bool on) override;
+  Result<> set_min_size(const std::string& label, int width, int height) override;
+  Result<> set_size(const std::string& label, int width, int height) override;
+  Result<> move_physical(const std::string& label, int x, int y) override;
+  Result<> resize_physical(const std::string& label, int width, int height) override;
+  Result<> center(const std::string& label) override;
 
   Result<std::optional<Monitor>> primary_monitor() override;
   Result<std::vector<Monitor>> monitors() override;
   std::optional<Monitor> current_monitor(const std::string& label) override;
 
-  Status emit(const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) override;
+  Result<> emit(const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) override;
 
  private:
   AppWindow* find(const std::string& label);
-  Status apply(const std::string& label, const std::function<void(AppWindow&)>& change);
+  Result<> apply(const std::string& label, const std::function<void(AppWindow&)>& change);
   static void on_destroy(GtkWidget* widget, gpointer data);
 
   WebKitWebContext* context_;

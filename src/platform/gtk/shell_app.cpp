@@ -36,14 +36,14 @@ WindowSpec main_window_spec() {
 
 }  // namespace
 
-Status run_shell() {
+Result<> run_shell() {
   const std::string app_id(kConfig.identity.application_id);
   // Under Wayland GTK cannot place or pin windows; XWayland can.
   gdk_set_allowed_backends("x11,*");
   g_set_prgname(app_id.c_str());
   g_set_application_name(std::string(kConfig.identity.product).c_str());
   if (!gtk_init_check(nullptr, nullptr))
-    return Status::fail("cannot open a display: Tavlo needs a graphical desktop (is DISPLAY set?)");
+    return Error{"cannot open a display: Tavlo needs a graphical desktop (is DISPLAY set?)"};
   // WM_CLASS is (prgname, program class); both name the desktop entry.
   gdk_set_program_class(app_id.c_str());
 
@@ -51,15 +51,15 @@ Status run_shell() {
   handle_downloads(context);
   install_window_icon();
 
-  Status outcome = Status::ok();
+  Result<> outcome;
   {
     GtkWindowSystem windows(context);
     CommandHandler commands(windows);
     windows.attach_commands(commands);
     const auto& main = kConfig.main_window;
     outcome = windows.create_main(main_window_spec(), main.min_size.width, main.min_size.height);
+    if (outcome) outcome = windows.set_resizable(std::string(main.label), main.resizable);
     if (outcome) {
-      windows.set_resizable(std::string(main.label), main.resizable);
       const guint term = g_unix_signal_add(SIGTERM, on_quit_signal, &windows);
       const guint interrupt = g_unix_signal_add(SIGINT, on_quit_signal, &windows);
       gtk_main();

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "platform/window_system.hpp"
+#include "base/result.hpp"
 
 namespace tavlo::gtk {
 
 /** Runs the program until its main window is gone; the failure's description otherwise. */
-Status run_shell();
+Result<> run_shell();
 
 }  // namespace tavlo::gtk

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ascii_json.hpp"
 #include "platform/gtk/espeak_speech.hpp"
 
 namespace tavlo::gtk {
@@ -31,8 +32,7 @@ struct Answer {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
   void operator()(const json& body) const {
-    g_idle_add(send_on_ui_thread,
-               new PendingReply{reply, context, body.dump(-1, ' ', true, json::error_handler_t::replace)});
+    g_idle_add(send_on_ui_thread, new PendingReply{reply, context, ascii_json(body)});
   }
 };
 
