@@ -138,7 +138,7 @@ test('class context menu: content, regrouping with a toast, Escape and outside c
   assert.deepEqual(await page.$$eval('#ctxMenu > *', (els) => els.map((e) => e.textContent.trim())),
     ['调整分类（当前：初一年级）', '✓ 初一年级', '设为自动 / 其他班级', '', '编辑班名、分类与名单…', '删除此班级']);
 
-  await page.click('#ctxMenu [data-ctx="auto"]');
+  await page.click('#ctxMenu [data-action="ctx-auto"]');
   assert.equal(await page.isVisible('#ctxMenu'), false);
   assert.equal(await page.textContent('#toast'), '已将「初一 1 班」归入「其他班级」');
   const saved = await storedState(page);
@@ -181,7 +181,7 @@ test('a second toast replaces the first and stays the full 2200 ms', async () =>
   await pauseClock(page);
   const regroup = async (route, item) => {
     await page.click(`.side-item[data-route="${route}"]`, { button: 'right' });
-    await page.click(`#ctxMenu [data-ctx="${item}"]`);
+    await page.click(`#ctxMenu [data-action="ctx-${item}"]`);
   };
   const shown = () => page.evaluate(() => document.getElementById('toast').classList.contains('show'));
 

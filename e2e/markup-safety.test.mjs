@@ -55,7 +55,7 @@ test('markup in class titles, categories and names stays text everywhere it is s
   const menu = await textOf(page, '#ctxMenu');
   assert.ok(menu.includes(`调整分类（当前：${GROUP}）`), 'context menu label');
   assert.ok(menu.includes(`✓ ${GROUP}`), 'context menu item');
-  await page.click('#ctxMenu [data-ctx="auto"]');
+  await page.click('#ctxMenu [data-action="ctx-auto"]');
   assert.equal(await textOf(page, '#toast'), `已将「${TITLE}」归入「其他班级」`);
 
   await page.click('.side-item[data-route^="cls:X2"]');

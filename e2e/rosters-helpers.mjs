@@ -70,7 +70,7 @@ export async function waitFor(condition, timeoutMs = 30_000) {
 /** Right-clicks a class in the sidebar and picks an item of its menu ("edit" or "delete"). */
 export async function classMenu(page, classId, item) {
   await page.locator(`.side-item[data-class-id="${classId}"]`).click({ button: 'right' });
-  await page.locator(`#ctxMenu [data-ctx="${item}"]`).click();
+  await page.locator(`#ctxMenu [data-action="ctx-${item}"]`).click();
 }
 
 export const editorShown = (page) => page.locator('#rosterModal').isVisible();

@@ -2,7 +2,9 @@
 import { loadState } from './ui/store.js';
 import { installActionDispatch } from './ui/actions.js';
 import { initStageChannel } from './ui/stage-link.js';
-import { initFrame, initShortcuts, syncTB, renderAll } from './ui/frame.js';
+import { initFrame, renderAll } from './ui/frame.js';
+import { syncTB } from './ui/top-bar.js';
+import { initShortcuts } from './ui/shortcuts.js';
 import { initRosterEditor } from './ui/roster-editor.js';
 import { initMiniBar } from './ui/mini-bar.js';
 import { initRosterImport } from './ui/roster-import.js';

@@ -97,10 +97,19 @@ export function buildPool(state, cls) {
   return students.filter((s) => !drawn.has(s.no));
 }
 
+export const BATCH_MIN = 1;
+export const BATCH_MAX = 10;
+
 // Students per draw as the steppers hold it, 1 to 10. A hand-edited record may hold 0, a
 // fraction or a hundred; a draw of nobody would log an empty call.
 export function batchSize(pickCount) {
-  return Number.isFinite(pickCount) ? Math.min(10, Math.max(1, Math.round(pickCount))) : 1;
+  return Number.isFinite(pickCount) ? Math.min(BATCH_MAX, Math.max(BATCH_MIN, Math.round(pickCount))) : BATCH_MIN;
+}
+
+/** The batch size one stepper press away: one less for a negative step, else one more. */
+export function steppedBatchSize(pickCount, step) {
+  const n = batchSize(pickCount);
+  return step < 0 ? Math.max(BATCH_MIN, n - 1) : Math.min(BATCH_MAX, n + 1);
 }
 
 // Decides the whole batch at once. The absent step changes the round in memory even when the

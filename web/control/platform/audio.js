@@ -1,18 +1,18 @@
 // The page's two synthesised sounds. Nothing is loaded; every sound builds fresh nodes, so
 // ticks and chimes overlap freely. A missing or refusing audio engine only means silence.
-import { state } from '../ui/store.js';
+// Each call gets the sound settings, `{ soundOn, soundVolume }` (the state record will do).
 
 let context = null;
 
 // The slider holds 0 to 1; a hand-edited record must not blast a classroom.
-function volume() {
-  const v = state.soundVolume;
+function volume(settings) {
+  const v = settings.soundVolume;
   return typeof v === 'number' && Number.isFinite(v) ? Math.min(1, Math.max(0, v)) : 0.85;
 }
 
 // No context is ever created while sound is off.
-function audio() {
-  if (!state.soundOn) return null;
+function audio(settings) {
+  if (!settings.soundOn) return null;
   if (!context) {
     const Engine = window.AudioContext || window.webkitAudioContext;
     if (!Engine) return null;
@@ -38,11 +38,11 @@ function tone(ctx, type, frequency, gainAtStart, start, fadeEnd, stopAt) {
 }
 
 /** One tick; p from 0 to 1 raises the pitch from 520 Hz to 760 Hz. */
-export function playTick(p = 0) {
-  const ctx = audio();
+export function playTick(settings, p = 0) {
+  const ctx = audio(settings);
   if (!ctx) return;
   try {
-    const vol = Math.max(0.01, volume() * 0.065);
+    const vol = Math.max(0.01, volume(settings) * 0.065);
     tone(ctx, 'triangle', 520 + 240 * (Number(p) || 0), vol, ctx.currentTime, 0.032, 0.034);
   } catch { /* a refused node is silence, never an error in a draw */ }
 }
@@ -50,11 +50,11 @@ export function playTick(p = 0) {
 const CHIME_NOTES = [523.25, 659.25, 783.99];
 
 /** The rising three-note chime of a settled result. */
-export function playChime() {
-  const ctx = audio();
+export function playChime(settings) {
+  const ctx = audio(settings);
   if (!ctx) return;
   try {
-    const vol = Math.max(0.01, volume() * 0.072);
+    const vol = Math.max(0.01, volume(settings) * 0.072);
     const t = ctx.currentTime;
     CHIME_NOTES.forEach((freq, i) => tone(ctx, 'sine', freq, vol, t + 0.052 * i, 0.28, 0.30));
   } catch { /* as above */ }

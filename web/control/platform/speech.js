@@ -1,6 +1,6 @@
 // Reading drawn names aloud through the standard speech synthesis calls only: under the shell
-// a native engine stands behind the same object. Nothing here waits on the engine.
-import { state } from '../ui/store.js';
+// a native engine stands behind the same object. Nothing here waits on the engine. Each call
+// gets the reading settings, `{ speechOn, speechRate, speechVoice }` (the state record will do).
 
 function synthesis() {
   try {
@@ -18,23 +18,23 @@ export function getZhVoices() {
   return Array.from(voices).filter((v) => /zh|cmn|yue/i.test(String(v.lang || '')));
 }
 
-function rate() {
-  const r = state.speechRate;
+function rate(settings) {
+  const r = settings.speechRate;
   return typeof r === 'number' && Number.isFinite(r) ? r : 0.96;
 }
 
 /** Reads the names as one utterance; a new call interrupts the previous reading. */
-export function speak(names, force = false) {
-  if (!state.speechOn && !force) return;
+export function speak(settings, names, force = false) {
+  if (!settings.speechOn && !force) return;
   const synth = synthesis();
   if (!synth || typeof window.SpeechSynthesisUtterance !== 'function') return;
   try {
     synth.cancel();
     const utterance = new window.SpeechSynthesisUtterance(names.join('、'));
     utterance.lang = 'zh-CN';
-    utterance.rate = rate();
-    if (state.speechVoice) {
-      const voice = getZhVoices().find((v) => v.voiceURI === state.speechVoice);
+    utterance.rate = rate(settings);
+    if (settings.speechVoice) {
+      const voice = getZhVoices().find((v) => v.voiceURI === settings.speechVoice);
       if (voice) utterance.voice = voice;
     }
     utterance.onerror = () => {};

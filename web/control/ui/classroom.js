@@ -1,14 +1,14 @@
 // The roll-call page: the deck, the keys, the draw options and the two round panels, rebuilt
-// whole from the state at every render.
+// whole from the state at every render. The draw keys' actions live in roll-call.js; the
+// options' here, each redrawing this page only.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
-import { state, save } from './store.js';
+import { state, update, getCls } from './store.js';
 import { session } from './session.js';
 import { defineActions } from './actions.js';
-import { setTopBar } from './frame.js';
+import { setTopBar } from './top-bar.js';
 import { syncStage } from './stage-link.js';
-import { getCls, runPick, undoPick, clearRound, putBack } from './roll-call.js';
-import { roundOf, batchSize } from '../core/draw.js';
+import { roundOf, batchSize, steppedBatchSize } from '../core/draw.js';
 import { deckMarkup } from './deck.js';
 import { roundPanelMarkup, leastPanelMarkup } from './round-panels.js';
 import { burstConfetti } from './confetti.js';
@@ -54,7 +54,6 @@ export function renderClassroom(triggerConfetti = false) {
   const cls = getCls();
   const root = $('pageRoot');
   if (!cls || !root) return;
-  state.activeClassId = cls.id;
   const total = cls.students.length;
   const round = roundOf(state, cls.id);
   const dc = round.length;
@@ -78,24 +77,17 @@ export function renderClassroom(triggerConfetti = false) {
 }
 
 function changeOption(apply, tellStage) {
-  apply();
-  save();
-  renderClassroom();
+  update(apply, () => renderClassroom());
   const cls = getCls();
   if (tellStage && cls) syncStage(cls, session.lastPickBatch, true);
 }
 
 defineActions('click', {
-  'roll-draw': () => runPick(false),
-  'roll-absent': () => runPick(true),
-  'roll-undo': () => undoPick(),
-  'roll-clear': () => clearRound(),
-  'roll-put-back': (_e, el) => putBack(Number(el.dataset.no)),
-  'roll-count-down': () => changeOption(() => { state.pickCount = Math.max(1, batchSize(state.pickCount) - 1); }),
-  'roll-count-up': () => changeOption(() => { state.pickCount = Math.min(10, batchSize(state.pickCount) + 1); }),
-  'roll-show-number': () => changeOption(() => { state.primaryMode = 'number'; }, true),
-  'roll-show-name': () => changeOption(() => { state.primaryMode = 'name'; }, true),
-  'roll-toggle-fair': () => changeOption(() => { state.fairMode = !state.fairMode; }),
-  'roll-toggle-no-repeat': () => changeOption(() => { state.noRepeat = !state.noRepeat; }),
-  'roll-toggle-pad': () => changeOption(() => { state.padZero = !state.padZero; }, true),
+  'roll-count-down': () => changeOption((s) => { s.pickCount = steppedBatchSize(s.pickCount, -1); }),
+  'roll-count-up': () => changeOption((s) => { s.pickCount = steppedBatchSize(s.pickCount, 1); }),
+  'roll-show-number': () => changeOption((s) => { s.primaryMode = 'number'; }, true),
+  'roll-show-name': () => changeOption((s) => { s.primaryMode = 'name'; }, true),
+  'roll-toggle-fair': () => changeOption((s) => { s.fairMode = !s.fairMode; }),
+  'roll-toggle-no-repeat': () => changeOption((s) => { s.noRepeat = !s.noRepeat; }),
+  'roll-toggle-pad': () => changeOption((s) => { s.padZero = !s.padZero; }, true),
 });

@@ -3,7 +3,7 @@
 // the elements carrying ids and data-slot marks, never rebuilding them.
 import { html, raw } from './html.js';
 import { session } from './session.js';
-import { fmtNo } from './roll-call.js';
+import { fmtNo } from './store.js';
 
 const pad2 = (n) => String(n).padStart(2, '0');
 const oneDecimal = (x) => (Math.round(x * 10) / 10).toFixed(1);

@@ -2,9 +2,8 @@
 // pre-built elements: two hub transforms, the texts of the readout (and the mini bar's result),
 // the twelve meter classes. Layouts are built once when the draw starts.
 import { $, setHtml } from './dom.js';
-import { state } from './store.js';
+import { state, shuffle } from './store.js';
 import { session } from './session.js';
-import { shuffle } from './roll-call.js';
 import { readoutMarkup, readoutParts, hubTransform } from './deck.js';
 import { miniResultMarkup, miniResultParts } from './mini-bar.js';
 import { playTick } from '../platform/audio.js';
@@ -96,7 +95,7 @@ export function playDrawAnimation(cls, pool, take, commit) {
         bars.forEach((bar, k) => bar.classList.toggle('lit', k < n));
         lit = n;
       }
-      playTick(p);
+      playTick(state, p);
     }
 
     if (p < 1) requestAnimationFrame(frame);

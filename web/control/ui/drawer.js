@@ -1,5 +1,6 @@
 // The sidebar as a drawer in narrow windows; in wide windows opening it changes nothing visible.
 import { $ } from './dom.js';
+import { defineActions } from './actions.js';
 
 export function openDrawer() {
   $('sidebar')?.classList.add('open');
@@ -17,10 +18,13 @@ const isDrawerOpen = () => $('sidebar')?.classList.contains('open') === true;
 const NARROW_QUERY = '(max-width: 900px)';
 
 export function initDrawer() {
-  $('menuBtn')?.addEventListener('click', () => (isDrawerOpen() ? closeDrawer() : openDrawer()));
-  $('drawerMask')?.addEventListener('click', closeDrawer);
   // A window widened with the drawer open (leaving mini mode, say) must not come back narrow with it open.
   if (typeof matchMedia === 'function') {
     matchMedia(NARROW_QUERY).addEventListener?.('change', (event) => { if (!event.matches) closeDrawer(); });
   }
 }
+
+defineActions('click', {
+  'drawer-toggle': () => (isDrawerOpen() ? closeDrawer() : openDrawer()),
+  'drawer-close': closeDrawer,
+});

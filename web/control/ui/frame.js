@@ -1,69 +1,68 @@
-// The frame of the control page: routes, the full redraw, and the wiring of the fixed parts.
-import { state, save } from './store.js';
+// The frame of the control page: the only module that knows every page. It draws the page of
+// the current route, hands that full redraw to redraw.js at start-up, and wires the fixed
+// parts (drawer, context menu, sidebar search, top-bar buttons).
+import { state, update } from './store.js';
 import { session } from './session.js';
+import { setRenderAll } from './redraw.js';
+import { currentRoute, toolOfRoute } from './routes.js';
+import { defineActions } from './actions.js';
 import { renderSidebar } from './sidebar.js';
-import { setTopBar, syncTB, initTopBar } from './top-bar.js';
-import { openDrawer, closeDrawer, initDrawer } from './drawer.js';
-import { initShortcuts } from './shortcuts.js';
+import { syncTB, initTopBar } from './top-bar.js';
+import { initDrawer } from './drawer.js';
 import { initContextMenu } from './context-menu.js';
 import { renderWelcome } from './welcome.js';
 import { renderHistory } from './history-page.js';
 import { renderSettings } from './settings.js';
 import { renderTool } from './tools/index.js';
 import { renderClassroom } from './classroom.js';
-import { renderMiniBar } from './mini-bar.js';
-import { $ } from './dom.js';
-
-export { renderSidebar, setTopBar, syncTB, openDrawer, closeDrawer, initShortcuts };
-
-const CLASS_PREFIX = 'cls:';
-const TOOL_PREFIX = 'tool:';
-
-const OWN_PAGES = ['welcome', 'history', 'settings'];
-const currentRoute = () => (typeof state.selected === 'string' ? state.selected : '');
-
-/** Whether the current route is drawn as the roll-call page. */
-export function routeShowsRollCall() {
-  const route = currentRoute();
-  return !OWN_PAGES.includes(route) && !route.startsWith(TOOL_PREFIX);
-}
+import { renderMiniBar, setMiniMode } from './mini-bar.js';
+import { openFilePicker } from './roster-import.js';
+import { openStage } from './stage-link.js';
+import { applyAppearance, renderedTheme } from './theme.js';
+import './roll-call.js';
 
 export function renderAll() {
   renderSidebar();
   // A hand-edited record may hold anything here; whatever is not a known route is the roll-call page.
   const route = currentRoute();
+  const tool = toolOfRoute(route);
   if (route === 'welcome') renderWelcome();
   else if (route === 'history') renderHistory();
   else if (route === 'settings') renderSettings();
-  else if (route.startsWith(TOOL_PREFIX)) renderTool(route.slice(TOOL_PREFIX.length));
+  else if (tool !== null) renderTool(tool);
   else renderClassroom(false);
   if (session.miniActive) renderMiniBar();
 }
 
-/** Shows a route; choosing another class drops the results that belong to the previous one. */
-export function navigate(route) {
-  const changed = route !== state.selected;
-  state.selected = route;
-  if (typeof route === 'string' && route.startsWith(CLASS_PREFIX)) {
-    const id = route.slice(CLASS_PREFIX.length);
-    if (id !== state.activeClassId) {
-      state.activeClassId = id;
-      session.lastPickBatch = [];
-      session.lastGroup = null;
-      session.lastSeq = null;
-    }
-  }
-  save();
-  closeDrawer();
-  renderAll();
-  // A new page starts at its top; a redraw of the same page keeps the teacher's place.
-  const area = $('pageArea');
-  if (changed && area) area.scrollTop = 0;
+// The settings page shows the top bar's choices too; it is redrawn so that its controls agree.
+function refreshSettings() {
+  if (state.selected === 'settings') renderSettings();
 }
 
+function flip(field) {
+  update((s) => { s[field] = !s[field]; }, () => {
+    syncTB();
+    refreshSettings();
+  });
+}
+
+defineActions('click', {
+  'top-import': () => openFilePicker(),
+  'top-mini': () => setMiniMode(!session.miniActive),
+  'top-stage': () => openStage(),
+  'top-sound': () => flip('soundOn'),
+  'top-speech': () => flip('speechOn'),
+  'top-theme': () => update((s) => { s.appearance = renderedTheme() === 'dark' ? 'light' : 'dark'; }, () => {
+    applyAppearance();
+    refreshSettings();
+  }),
+});
+
+defineActions('input', { 'side-search': () => renderSidebar() });
+
 export function initFrame() {
+  setRenderAll(renderAll);
   initDrawer();
   initContextMenu();
   initTopBar();
-  $('searchIn')?.addEventListener('input', () => renderSidebar());
 }

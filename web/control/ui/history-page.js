@@ -1,8 +1,8 @@
 // The history page: the newest results, the CSV export of the whole log, and clearing the log
 // together with the pick statistics that fair mode reads.
 import { historyCsv, historyCsvFileName } from '../core/history.js';
-import { state, save } from './store.js';
-import { renderAll, setTopBar } from './frame.js';
+import { state, update } from './store.js';
+import { setTopBar } from './top-bar.js';
 import { toast } from './toast.js';
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
@@ -41,10 +41,10 @@ export function exportHistoryCsv() {
 export function clearHistoryAndStats() {
   if (!window.confirm('确定清空全部历史记录与点名次数统计吗？')) return;
   // The round's drawn lists stay: only the log and the counts that fair mode reads go.
-  state.history = [];
-  state.pickCountsByClass = {};
-  save();
-  renderAll();
+  update((s) => {
+    s.history = [];
+    s.pickCountsByClass = {};
+  });
 }
 
 defineActions('click', {

@@ -2,11 +2,11 @@
 // draw and expand buttons. Its markup exists from start-up and shows only in mini mode.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
-import { state, save } from './store.js';
+import { state, update, getCls, fmtNo } from './store.js';
 import { session } from './session.js';
 import { defineActions } from './actions.js';
-import { renderAll } from './frame.js';
-import { getCls, fmtNo, runPick } from './roll-call.js';
+import { renderAll } from './redraw.js';
+import { isClassRoute, classRoute, navigate } from './routes.js';
 import { roundOf } from '../core/draw.js';
 import { hasShell, invoke } from '../platform/shell.js';
 import { ICON_REDRAW, ICON_EXPAND } from './roll-icons.js';
@@ -90,8 +90,6 @@ export function renderMiniBar() {
     : miniResultMarkup(batch, state.primaryMode));
 }
 
-const isClassRoute = (route) => typeof route === 'string' && route.startsWith('cls:');
-
 /** Enters or leaves mini mode; the page changes its layout before the shell changes the window. */
 export async function setMiniMode(on) {
   session.miniActive = !!on;
@@ -101,9 +99,10 @@ export async function setMiniMode(on) {
     const cls = getCls();
     // Drawing and undo shortcuts work on class routes only, so the capsule gets one.
     if (!isClassRoute(state.selected) && cls) {
-      state.activeClassId = cls.id;
-      state.selected = `cls:${cls.id}`;
-      save();
+      update((s) => {
+        s.activeClassId = cls.id;
+        s.selected = classRoute(cls.id);
+      }, null);
     }
     body.add('mini-mode');
     if (!shell) body.add('mini-web');
@@ -125,17 +124,12 @@ function chooseClass(_event, sel) {
   }
   const target = state.classes.find((c) => c.id === sel.value);
   if (!target) return;
-  state.activeClassId = target.id;
-  state.selected = `cls:${target.id}`;
   session.lastPickBatch = [];
-  save();
-  renderAll();
+  navigate(classRoute(target.id), { keepToolResults: true });
   renderMiniBar();
 }
 
 defineActions('change', { 'mini-class': chooseClass });
 defineActions('click', {
-  'mini-draw': () => runPick(false),
-  'mini-absent': () => runPick(true),
   'mini-expand': () => setMiniMode(false),
 });

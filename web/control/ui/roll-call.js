@@ -1,26 +1,21 @@
 // The draw as the teacher sees it: the pure engine of core/draw.js bound to the live state,
-// the transient batch, the toast, the animation and the redraws after each change.
-import { state, save, logHist } from './store.js';
+// the transient batch, the toast, the animation and the redraws after each change. The draw
+// keys of the roll-call page and of the capsule come here.
+import { state, update, logHist, getCls } from './store.js';
 import { session } from './session.js';
-import {
-  fmtNo as formatSeat, shuffle as shuffleWith, findActiveClass, decideDraw, commitDraw,
-  undoDraw, clearRoundOf, putBackStudent,
-} from '../core/draw.js';
+import { decideDraw, commitDraw, undoDraw, clearRoundOf, putBackStudent } from '../core/draw.js';
+import { defineActions } from './actions.js';
 import { toast } from './toast.js';
-import { renderAll, renderSidebar, closeDrawer, routeShowsRollCall } from './frame.js';
+import { renderAll } from './redraw.js';
+import { routeShowsRollCall } from './routes.js';
+import { closeDrawer } from './drawer.js';
+import { renderSidebar } from './sidebar.js';
 import { syncStage } from './stage-link.js';
 import { renderClassroom } from './classroom.js';
 import { renderMiniBar } from './mini-bar.js';
 import { playDrawAnimation } from './draw-animation.js';
 import { playChime } from '../platform/audio.js';
 import { speak } from '../platform/speech.js';
-
-export const getCls = () => findActiveClass(state);
-
-/** A seat number as shown; padZero is read at every call so a change shows at the next render. */
-export const fmtNo = (n) => formatSeat(n, state.padZero);
-
-export const shuffle = (list) => shuffleWith(list, Math.random);
 
 export function runPick(isAbsent) {
   const cls = getCls();
@@ -34,46 +29,61 @@ export function runPick(isAbsent) {
   playDrawAnimation(cls, decided.pool, decided.take, () => commitPick(cls, decided.winners));
 }
 
+// Only what a settled draw changes is redrawn. Ctrl+, may have opened the settings during the
+// draw: that page stays in front, untouched.
+function showSettledDraw() {
+  renderSidebar();
+  if (routeShowsRollCall()) renderClassroom(true);
+  renderMiniBar();
+}
+
 // One uninterrupted step, so nothing ever sees a half-committed draw.
 function commitPick(cls, winners) {
   session.rolling = false;
   session.lastPickBatch = winners;
   const text = commitDraw(state, cls, winners);
   logHist('点名', cls.title, text);
-  playChime();
-  speak(winners.map((s) => s.name));
+  playChime(state);
+  speak(state, winners.map((s) => s.name));
   syncStage(cls, winners, true);
-  renderSidebar();
-  // Ctrl+, may have opened the settings during the draw: that page stays in front.
-  if (routeShowsRollCall()) renderClassroom(true);
-  renderMiniBar();
+  showSettledDraw();
 }
 
 export function undoPick() {
   const cls = getCls();
   if (!cls || session.lastPickBatch.length === 0 || session.rolling) return;
-  undoDraw(state, cls, session.lastPickBatch);
-  session.lastPickBatch = [];
-  save();
-  renderAll();
+  update((s) => {
+    undoDraw(s, cls, session.lastPickBatch);
+    session.lastPickBatch = [];
+  });
   syncStage(cls, [], false, '已撤销');
 }
 
 export function clearRound() {
   const cls = getCls();
   if (!cls) return;
-  clearRoundOf(state, cls);
-  session.lastPickBatch = [];
-  save();
-  renderAll();
+  update((s) => {
+    clearRoundOf(s, cls);
+    session.lastPickBatch = [];
+  });
   syncStage(cls, [], false, '已清零本轮记录');
 }
 
 export function putBack(no) {
   const cls = getCls();
   if (!cls) return;
-  session.lastPickBatch = putBackStudent(state, cls, no, session.lastPickBatch);
-  save();
-  closeDrawer();
-  renderAll();
+  update((s) => { session.lastPickBatch = putBackStudent(s, cls, no, session.lastPickBatch); }, () => {
+    closeDrawer();
+    renderAll();
+  });
 }
+
+defineActions('click', {
+  'roll-draw': () => runPick(false),
+  'roll-absent': () => runPick(true),
+  'roll-undo': () => undoPick(),
+  'roll-clear': () => clearRound(),
+  'roll-put-back': (_e, el) => putBack(Number(el.dataset.no)),
+  'mini-draw': () => runPick(false),
+  'mini-absent': () => runPick(true),
+});

@@ -2,18 +2,20 @@
 // editor, in which the teacher creates a class or edits one as plain lines of text.
 import { getExistingGroupTitles } from '../core/categories.js';
 import { parseStudentLines, uniqueClassId, studentLines } from '../core/editor-lines.js';
-import { state, save } from './store.js';
+import { state, update } from './store.js';
 import { session } from './session.js';
-import { renderAll } from './frame.js';
+import { defineActions } from './actions.js';
+import { renderAll } from './redraw.js';
 import { toast } from './toast.js';
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
+import { isClassRoute, classRoute } from './routes.js';
 
 // Creating is its own flag rather than a marker id: a roster may hold a class whose id is any
 // text at all. While creating, session.editingClassId is null; otherwise it is the edited id.
 let creating = false;
-
-const isClassRoute = (route) => typeof route === 'string' && route.startsWith('cls:');
+// Whether the press that a click ends began on the mask itself.
+let pressOnMask = false;
 
 // One line per student: a line break inside a name (possible in a roster file) would split the
 // student in two on the next save, so it is shown, and then saved, as a space.
@@ -26,20 +28,20 @@ export function deleteClassById(cid) {
   const cls = state.classes[index];
   if (!window.confirm(`确定删除「${cls.title}」（共 ${cls.students.length} 人）吗？此操作不能撤销。`)) return;
 
-  state.classes.splice(index, 1);
-  delete state.drawnByClass[cid];
-  delete state.pickCountsByClass[cid];
-  if (state.classes.length === 0) {
-    state.userClearedRoster = true;
-    state.activeClassId = '';
-    if (isClassRoute(state.selected)) state.selected = 'welcome';
-  } else if (state.activeClassId === cid) {
-    state.activeClassId = state.classes[0].id;
-    if (state.selected === 'cls:' + cid) state.selected = 'cls:' + state.classes[0].id;
-  }
-  session.lastPickBatch = [];
-  save();
-  renderAll();
+  update((s) => {
+    s.classes.splice(index, 1);
+    delete s.drawnByClass[cid];
+    delete s.pickCountsByClass[cid];
+    if (s.classes.length === 0) {
+      s.userClearedRoster = true;
+      s.activeClassId = '';
+      if (isClassRoute(s.selected)) s.selected = 'welcome';
+    } else if (s.activeClassId === cid) {
+      s.activeClassId = s.classes[0].id;
+      if (s.selected === classRoute(cid)) s.selected = classRoute(s.classes[0].id);
+    }
+    session.lastPickBatch = [];
+  });
   toast(`已删除「${cls.title}」`);
 }
 
@@ -48,15 +50,15 @@ export function clearAllRosters() {
   if (n === 0) return;
   if (!window.confirm(`确定清空全部 ${n} 个班级名单吗？（建议先点「导出 .tavloroster」备份）`)) return;
 
-  state.classes = [];
-  state.rosterName = '';
-  state.userClearedRoster = true;
-  state.activeClassId = '';
-  state.drawnByClass = {};
-  if (isClassRoute(state.selected)) state.selected = 'welcome';
-  session.lastPickBatch = [];
-  save();
-  renderAll();
+  update((s) => {
+    s.classes = [];
+    s.rosterName = '';
+    s.userClearedRoster = true;
+    s.activeClassId = '';
+    s.drawnByClass = {};
+    if (isClassRoute(s.selected)) s.selected = 'welcome';
+    session.lastPickBatch = [];
+  });
   toast('已清空全部班级名单');
 }
 
@@ -64,8 +66,8 @@ export function renderModalCatChips() {
   const titles = getExistingGroupTitles(state.classes, new Date());
   setHtml($('modalCatChips'), titles.length === 0 ? '' : html`
     <span class="modal-chips-label">快选分类：</span>
-    ${titles.map((title) => html`<button type="button" class="modal-chip" data-value="${title}">${title}</button>`)}
-    <button type="button" class="modal-chip" data-value="">自动/其他</button>`);
+    ${titles.map((title) => html`<button type="button" class="modal-chip" data-action="editor-chip" data-value="${title}">${title}</button>`)}
+    <button type="button" class="modal-chip" data-action="editor-chip" data-value="">自动/其他</button>`);
 }
 
 function showEditor({ heading, title, group, lines, saveLabel, canDelete }) {
@@ -82,6 +84,11 @@ function showEditor({ heading, title, group, lines, saveLabel, canDelete }) {
 
 function hideEditor() {
   $('rosterModal').classList.remove('show');
+}
+
+function closeAndRedraw() {
+  hideEditor();
+  renderAll();
 }
 
 export function openRosterEditor(cls) {
@@ -127,27 +134,25 @@ function saveEditor() {
     const cls = { id: uniqueClassId(state.classes, title), title };
     setGroup(cls, group);
     cls.students = students;
-    state.classes.push(cls);
-    state.userClearedRoster = false;
-    if (!state.rosterName) state.rosterName = '自建名单';
-    state.activeClassId = cls.id;
-    state.selected = 'cls:' + cls.id;
-    save();
-    hideEditor();
+    update((s) => {
+      s.classes.push(cls);
+      s.userClearedRoster = false;
+      if (!s.rosterName) s.rosterName = '自建名单';
+      s.activeClassId = cls.id;
+      s.selected = classRoute(cls.id);
+    }, closeAndRedraw);
     toast(`已新建「${title}」（${students.length} 人）`);
-    renderAll();
     return;
   }
 
   const cls = state.classes.find((c) => c.id === session.editingClassId);
   if (!cls) return;
-  cls.title = title;
-  setGroup(cls, group);
-  cls.students = students;
-  save();
-  hideEditor();
+  update(() => {
+    cls.title = title;
+    setGroup(cls, group);
+    cls.students = students;
+  }, closeAndRedraw);
   toast(`已更新「${title}」（${students.length} 人）`);
-  renderAll();
 }
 
 function deleteFromEditor() {
@@ -159,6 +164,7 @@ export function initRosterEditor() {
   const modal = document.createElement('div');
   modal.id = 'rosterModal';
   modal.className = 'modal-mask';
+  modal.dataset.action = 'editor-mask';
   modal.innerHTML = String(html`
     <div class="modal-box" role="dialog" aria-modal="true" aria-labelledby="modalTitle">
       <div id="modalTitle" class="modal-title"></div>
@@ -176,27 +182,27 @@ export function initRosterEditor() {
       <div id="modalCatChips" class="modal-chips"></div>
       <textarea id="modalTa" class="modal-ta" spellcheck="false" aria-label="学生名单"></textarea>
       <div class="modal-foot">
-        <button type="button" id="modalDelete" class="modal-btn modal-danger">删除此班级</button>
+        <button type="button" id="modalDelete" class="modal-btn modal-danger" data-action="editor-delete">删除此班级</button>
         <span class="modal-foot-gap"></span>
-        <button type="button" id="modalCancel" class="modal-btn">取消</button>
-        <button type="button" id="modalSave" class="modal-btn modal-save">保存修改</button>
+        <button type="button" id="modalCancel" class="modal-btn" data-action="editor-cancel">取消</button>
+        <button type="button" id="modalSave" class="modal-btn modal-save" data-action="editor-save">保存修改</button>
       </div>
     </div>`);
   document.body.appendChild(modal);
 
   // Only a press that starts and ends on the mask closes the editor: a text selection
   // dragged out of the text area must not throw away what the teacher typed.
-  let pressOnMask = false;
   modal.addEventListener('pointerdown', (event) => { pressOnMask = event.target === modal; });
-  modal.addEventListener('click', (event) => {
-    if (event.target === modal && pressOnMask) hideEditor();
-    pressOnMask = false;
-  });
-  $('modalCatChips').addEventListener('click', (event) => {
-    const chip = event.target instanceof Element ? event.target.closest('.modal-chip') : null;
-    if (chip) $('modalGroupIn').value = chip.dataset.value ?? '';
-  });
-  $('modalCancel').addEventListener('click', hideEditor);
-  $('modalSave').addEventListener('click', saveEditor);
-  $('modalDelete').addEventListener('click', deleteFromEditor);
 }
+
+defineActions('click', {
+  // Every click inside the box that no control takes reaches the mask's action too.
+  'editor-mask': (event, mask) => {
+    if (event.target === mask && pressOnMask) hideEditor();
+    pressOnMask = false;
+  },
+  'editor-chip': (_event, chip) => { $('modalGroupIn').value = chip.dataset.value ?? ''; },
+  'editor-cancel': hideEditor,
+  'editor-save': saveEditor,
+  'editor-delete': deleteFromEditor,
+});

@@ -3,9 +3,9 @@
 // roster is installed whole or not at all.
 import { parseTavloRoster, buildRosterFile, rosterFileText } from '../core/roster.js';
 import { DEMO_ROSTER } from '../core/state.js';
-import { state, save } from './store.js';
+import { state, update } from './store.js';
 import { session } from './session.js';
-import { renderAll } from './frame.js';
+import { classRoute } from './routes.js';
 import { toast } from './toast.js';
 import { downloadText } from '../platform/download.js';
 import { listen } from '../platform/shell.js';
@@ -17,14 +17,14 @@ let dropMask = null;
 let dragDepth = 0;
 
 export function applyRoster(parsed) {
-  state.rosterName = parsed.name;
-  state.classes = parsed.classes;
-  state.userClearedRoster = false;
-  state.activeClassId = parsed.classes[0].id;
-  state.selected = 'cls:' + parsed.classes[0].id;
-  session.lastPickBatch = [];
-  save();
-  renderAll();
+  update((s) => {
+    s.rosterName = parsed.name;
+    s.classes = parsed.classes;
+    s.userClearedRoster = false;
+    s.activeClassId = parsed.classes[0].id;
+    s.selected = classRoute(parsed.classes[0].id);
+    session.lastPickBatch = [];
+  });
   toast(`已导入「${parsed.name}」（${parsed.classes.length} 个班）`);
 }
 

@@ -1,7 +1,7 @@
 // The two lists under the deck: the round so far (click a name to put it back) and the six
 // students called least often.
 import { html } from './html.js';
-import { fmtNo } from './roll-call.js';
+import { fmtNo } from './store.js';
 
 const countOf = (counts, no) => {
   const c = counts[String(no)];

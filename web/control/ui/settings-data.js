@@ -1,11 +1,10 @@
 // The settings page's roster management, data management and About sections.
 import { resolveClassGroup } from '../core/categories.js';
 import { roundOf } from '../core/draw.js';
-import { state, save } from './store.js';
+import { state, update } from './store.js';
 import { session } from './session.js';
 import { html } from './html.js';
 import { defineActions } from './actions.js';
-import { renderAll } from './frame.js';
 import { toast } from './toast.js';
 import { openFilePicker, loadDemoRoster, exportRoster } from './roster-import.js';
 import { openCreateClassModal, openRosterEditor, deleteClassById, clearAllRosters } from './roster-editor.js';
@@ -74,10 +73,10 @@ export const dataSections = () => [rosterSection(), dataSection(), aboutSection(
 
 // Pick counts and history stay; the stage keeps its display until the next send.
 function resetAllRounds() {
-  state.drawnByClass = {};
-  session.lastPickBatch = [];
-  save();
-  renderAll();
+  update((s) => {
+    s.drawnByClass = {};
+    session.lastPickBatch = [];
+  });
   toast('已清空全部班级本轮点名');
 }
 

@@ -1,23 +1,21 @@
 // The preference sections of the settings page: appearance, the external stage, roll-call,
 // sound and effects, reading aloud.
-import { state, save } from './store.js';
-import { batchSize } from '../core/draw.js';
+import { state, update } from './store.js';
+import { batchSize, steppedBatchSize } from '../core/draw.js';
 import { html } from './html.js';
 import { defineActions } from './actions.js';
-import { ACCENTS, applyAppearance, applyAccentColor } from './theme.js';
-import { syncTB } from './frame.js';
+import { renderAll } from './redraw.js';
+import { ACCENTS, accentEntry, applyAppearance, applyAccentColor } from './theme.js';
+import { syncTB } from './top-bar.js';
 import { playTick, playChime } from '../platform/audio.js';
 import { speak, getZhVoices } from '../platform/speech.js';
 import { section, row, switchCtl, segCtl, setButton } from './settings-rows.js';
 import { sliderCtl, resendStage } from './settings-sliders.js';
-import { renderSettings } from './settings.js';
 
-const PICK_COUNT_MIN = 1;
-const PICK_COUNT_MAX = 10;
 const SPEECH_TEST_NAME = 'ruv';
 
 function accentDots() {
-  const current = Object.hasOwn(ACCENTS, state.accentColor) ? state.accentColor : 'blue';
+  const current = accentEntry().key;
   return html`<div class="accent-dots" role="group">${Object.entries(ACCENTS).map(([key, entry]) => html`
     <button type="button" class="accent-dot${key === current ? ' on' : ''}" style="background:${entry.hex}"
       title="${entry.name}" aria-label="${entry.name}" aria-pressed="${key === current ? 'true' : 'false'}"
@@ -90,48 +88,41 @@ const SEG_VALUES = {
 function toggle(_event, el) {
   const field = el.dataset.field;
   if (!SWITCH_FIELDS.has(field)) return;
-  state[field] = !state[field];
-  save();
+  update((s) => { s[field] = !s[field]; });
   if (TOP_BAR_FIELDS.has(field)) syncTB();
-  renderSettings();
 }
 
 function chooseSegment(_event, el) {
   const { field, value } = el.dataset;
   if (!Object.hasOwn(SEG_VALUES, field) || !SEG_VALUES[field].includes(value)) return;
-  state[field] = value;
-  save();
-  if (field === 'appearance') applyAppearance();
-  renderSettings();
+  update((s) => { s[field] = value; }, () => {
+    if (field === 'appearance') applyAppearance();
+    renderAll();
+  });
 }
 
 function chooseAccent(_event, el) {
   const key = el.dataset.accent;
   if (!Object.hasOwn(ACCENTS, key)) return;
-  state.accentColor = key;
-  save();
-  applyAccentColor();
-  renderSettings();
+  update((s) => { s.accentColor = key; }, () => {
+    applyAccentColor();
+    renderAll();
+  });
   resendStage();
 }
 
 function stepPickCount(_event, el) {
-  const n = batchSize(state.pickCount);
-  const next = Number(el.dataset.delta) < 0 ? Math.max(PICK_COUNT_MIN, n - 1) : Math.min(PICK_COUNT_MAX, n + 1);
-  state.pickCount = next;
-  save();
-  renderSettings();
+  update((s) => { s.pickCount = steppedBatchSize(s.pickCount, Number(el.dataset.delta)); });
 }
 
 function testSound() {
-  playTick(0.2);
-  setTimeout(() => playTick(0.6), 90);
-  setTimeout(() => playChime(), 190);
+  playTick(state, 0.2);
+  setTimeout(() => playTick(state, 0.6), 90);
+  setTimeout(() => playChime(state), 190);
 }
 
 function chooseVoice(_event, el) {
-  state.speechVoice = el.value;
-  save();
+  update((s) => { s.speechVoice = el.value; }, null);
 }
 
 defineActions('click', {
@@ -140,6 +131,6 @@ defineActions('click', {
   'settings-accent': chooseAccent,
   'settings-pick-count': stepPickCount,
   'settings-sound-test': testSound,
-  'settings-speech-test': () => speak([SPEECH_TEST_NAME], true),
+  'settings-speech-test': () => speak(state, [SPEECH_TEST_NAME], true),
 });
 defineActions('change', { 'settings-voice': chooseVoice });

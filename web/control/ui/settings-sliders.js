@@ -1,13 +1,12 @@
 // The settings page's sliders work in two steps: while the knob moves the field follows it
 // (and some effects apply live); on release the state is saved and, for most, the page redrawn.
-import { state, save } from './store.js';
+import { state, update, getCls } from './store.js';
 import { session } from './session.js';
 import { html } from './html.js';
 import { defineActions } from './actions.js';
 import { applyStageScale } from './theme.js';
-import { getCls } from './roll-call.js';
 import { syncStage } from './stage-link.js';
-import { renderSettings } from './settings.js';
+import { renderAll } from './redraw.js';
 
 const percent = (v) => `${Math.round(v * 100)}%`;
 
@@ -80,19 +79,17 @@ function onRelease(_event, el) {
   const field = sliderField(el);
   if (!field) return;
   const value = Number(el.value);
-  if (Number.isFinite(value)) state[field] = value;
-  save();
-  if (SLIDERS[field].redraw) renderSettings();
+  update((st) => { if (Number.isFinite(value)) st[field] = value; }, SLIDERS[field].redraw ? renderAll : null);
 }
 
 function onReset(_event, el) {
   const field = sliderField(el);
   if (!field) return;
   const s = SLIDERS[field];
-  state[field] = s.def;
-  s.afterReset?.();
-  save();
-  renderSettings();
+  update((st) => { st[field] = s.def; }, () => {
+    s.afterReset?.();
+    renderAll();
+  });
   if (s.resetThenSend) resendStage();
 }
 

@@ -2,7 +2,7 @@
 // the state after each change. The page itself keeps nothing between drawings.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
-import { setTopBar } from './frame.js';
+import { setTopBar } from './top-bar.js';
 import { preferenceSections } from './settings-prefs.js';
 import { dataSections } from './settings-data.js';
 

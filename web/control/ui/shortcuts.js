@@ -1,21 +1,17 @@
 // Keyboard shortcuts: one listener on the window; they act whatever has the focus.
-import { state, save } from './store.js';
+import { state } from './store.js';
 import { session } from './session.js';
 import { runPick, undoPick } from './roll-call.js';
 import { setMiniMode } from './mini-bar.js';
 import { hideCtxMenu } from './context-menu.js';
-import { renderAll } from './frame.js';
-
-const isClassRoute = (route) => typeof route === 'string' && route.startsWith('cls:');
+import { navigate, isClassRoute } from './routes.js';
 
 // Returns true when the keys applied, so that their default action is dropped.
 function applyShortcut(event) {
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
   // Shift turns the comma into another character on most layouts; the physical key still counts.
   if (key === ',' || event.code === 'Comma') {
-    state.selected = 'settings';
-    save();
-    renderAll();
+    navigate('settings');
     return true;
   }
   if (event.shiftKey && key === 'f') {

@@ -1,13 +1,13 @@
 // The sidebar list: lobby, classes by category, tools, history and settings. Rebuilt whole each time.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
-import { state, save } from './store.js';
+import { state, update } from './store.js';
 import { session } from './session.js';
 import { TOOLS, icon } from './catalogue.js';
 import { getClassGroups, OTHER_GROUP } from '../core/categories.js';
 import { defineActions } from './actions.js';
 import { showClassCtxMenu } from './context-menu.js';
-import { navigate } from './frame.js';
+import { navigate, classRoute, toolRoute } from './routes.js';
 
 const isFolded = (title) => Object.hasOwn(state.collapsedGroups, title) && state.collapsedGroups[title] === true;
 const searchText = () => ($('searchIn')?.value ?? '').trim().toLowerCase();
@@ -29,7 +29,7 @@ const section = (label, count) =>
   html`<div class="side-sec"><span>${label}</span>${count === undefined ? '' : html`<span class="side-sec-count">${count}</span>`}</div>`;
 
 function classEntry(cls, inGroup) {
-  const route = `cls:${cls.id}`;
+  const route = classRoute(cls.id);
   const drawn = drawnCount(cls);
   const total = cls.students.length;
   const dot = drawn === 0 ? ' idle' : drawn >= total ? ' full' : '';
@@ -76,7 +76,7 @@ export function renderSidebar() {
     ${section('班级', state.classes.length)}
     ${classSection(q, new Date())}
     ${section('课堂工具', TOOLS.length)}
-    ${tools.map((t) => entry(`tool:${t.id}`, t.id, t.name))}
+    ${tools.map((t) => entry(toolRoute(t.id), t.id, t.name))}
     ${section('记录与设置')}
     ${entry('history', 'history', '历史记录', state.history.length)}
     ${entry('settings', 'settings', '设置', '⌘,')}`);
@@ -94,10 +94,8 @@ defineActions('click', {
   'side-fold': (event, el) => {
     const title = el.dataset.group;
     // Defined, not assigned: a category may be called "__proto__".
-    Object.defineProperty(state.collapsedGroups, title,
-      { value: !isFolded(title), writable: true, enumerable: true, configurable: true });
-    save();
-    renderSidebar();
+    update((s) => Object.defineProperty(s.collapsedGroups, title,
+      { value: !isFolded(title), writable: true, enumerable: true, configurable: true }), renderSidebar);
   },
 });
 

@@ -1,9 +1,8 @@
 // The control page's side of the stage display: every StagePayload goes out three ways
 // (storage for pages opening later, the channel for open pages, the shell for its window),
 // because the page never knows where, or whether, a stage is open.
-import { state } from './store.js';
+import { state, getCls } from './store.js';
 import { session } from './session.js';
-import { getCls } from './roll-call.js';
 import { toast } from './toast.js';
 import { ACCENTS } from './theme.js';
 import { hasShell, invoke } from '../platform/shell.js';

@@ -1,6 +1,9 @@
-// The page's one state record, loaded once at start-up and saved whole after every change.
+// The page's one state record, loaded once at start-up and saved whole after every change,
+// and the readers that every page shares. A change starts with update(): apply, save, redraw.
 import { STORE_KEY, UNREADABLE_KEY, defaultState, restoreState, appendHistory } from '../core/state.js';
+import { fmtNo as formatSeat, shuffle as shuffleWith, findActiveClass } from '../core/draw.js';
 import { readText, writeText } from '../platform/storage.js';
+import { renderAll } from './redraw.js';
 
 export let state = defaultState();
 
@@ -9,6 +12,9 @@ export function loadState() {
   // A record that could not be taken whole is kept aside before the first save overwrites it.
   if (restored.unreadableText !== null) writeText(UNREADABLE_KEY, restored.unreadableText);
   state = restored.state;
+  // The pages show the first class when the stored id names none; the record says so too.
+  const cls = findActiveClass(state);
+  if (cls) state.activeClassId = cls.id;
   return state;
 }
 
@@ -31,7 +37,25 @@ export function save() {
   writeText(STORE_KEY, text);
 }
 
+/**
+ * The one way to change the saved state: `change(state)` applies the change, the record is
+ * saved, and `redraw` shows it: the whole page unless the caller names a smaller part, nothing
+ * when it passes null.
+ */
+export function update(change, redraw = renderAll) {
+  change(state);
+  save();
+  if (redraw) redraw();
+}
+
 export function logHist(kind, clsTitle, text) {
   appendHistory(state, kind, clsTitle, text, new Date());
   save();
 }
+
+export const getCls = () => findActiveClass(state);
+
+/** A seat number as shown; padZero is read at every call so a change shows at the next render. */
+export const fmtNo = (n) => formatSeat(n, state.padZero);
+
+export const shuffle = (list) => shuffleWith(list, Math.random);

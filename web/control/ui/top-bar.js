@@ -1,14 +1,9 @@
-// The top bar: the page's title and subtitle, and the global buttons.
+// The top bar: the page's title and subtitle, and the state its toggles show. A leaf: the
+// buttons' actions are wired by the frame, which knows the pages they open.
 import { $ } from './dom.js';
 import { icon } from './catalogue.js';
-import { state, save } from './store.js';
-import { session } from './session.js';
+import { state } from './store.js';
 import { hasShell } from '../platform/shell.js';
-import { openFilePicker } from './roster-import.js';
-import { setMiniMode } from './mini-bar.js';
-import { openStage } from './stage-link.js';
-import { renderSettings } from './settings.js';
-import { applyAppearance, renderedTheme } from './theme.js';
 
 export function setTopBar(title, subtitle) {
   const titleEl = $('tbTitle');
@@ -30,25 +25,6 @@ export function syncTB() {
   setToggle('speechBtn', '朗读', state.speechOn === true);
 }
 
-// The settings page shows the same choices; redraw it so that its controls agree.
-function refreshSettings() {
-  if (state.selected === 'settings') renderSettings();
-}
-
-function flip(field) {
-  state[field] = !state[field];
-  save();
-  syncTB();
-  refreshSettings();
-}
-
-function toggleTheme() {
-  state.appearance = renderedTheme() === 'dark' ? 'light' : 'dark';
-  save();
-  applyAppearance();
-  refreshSettings();
-}
-
 export function initTopBar() {
   for (const slot of document.querySelectorAll('.top-bar [data-icon]')) {
     slot.innerHTML = String(icon(slot.dataset.icon));
@@ -57,12 +33,5 @@ export function initTopBar() {
   if (menu) menu.innerHTML = String(icon('menu'));
   const search = $('searchIco');
   if (search) search.innerHTML = String(icon('search'));
-
   $('miniBtn').hidden = !hasShell();
-  $('importBtn').addEventListener('click', () => openFilePicker());
-  $('miniBtn').addEventListener('click', () => setMiniMode(!session.miniActive));
-  $('stageBtn').addEventListener('click', () => openStage());
-  $('soundBtn').addEventListener('click', () => flip('soundOn'));
-  $('speechBtn').addEventListener('click', () => flip('speechOn'));
-  $('themeBtn').addEventListener('click', toggleTheme);
 }

@@ -2,12 +2,13 @@
 // roster when there is none, and the first six classroom tools.
 import { resolveClassGroup } from '../core/categories.js';
 import { roundOf } from '../core/draw.js';
-import { state, save } from './store.js';
+import { state } from './store.js';
 import { session } from './session.js';
-import { renderAll, setTopBar } from './frame.js';
+import { setTopBar } from './top-bar.js';
 import { TOOLS, icon } from './catalogue.js';
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
+import { navigate, classRoute, toolRoute } from './routes.js';
 import { defineActions } from './actions.js';
 import { openFilePicker, loadDemoRoster } from './roster-import.js';
 import { openCreateClassModal } from './roster-editor.js';
@@ -71,26 +72,17 @@ export function renderWelcome() {
     <div class="welcome-grid">${TOOLS.slice(0, COMMON_TOOLS).map(toolCard)}</div>`);
 }
 
-// Not the frame's navigate(): a card leaves the tools' grouping and order results alone.
-function showRoute(route) {
-  state.selected = route;
-  save();
-  renderAll();
-  const area = $('pageArea');
-  if (area) area.scrollTop = 0;
-}
-
+// A card leaves the tools' grouping and order results alone.
 function openClass(_event, card) {
   const id = card.dataset.classId;
   if (!state.classes.some((c) => c.id === id)) return;
-  state.activeClassId = id;
   // The result shown goes, even when the card is the active class's own.
   session.lastPickBatch = [];
-  showRoute('cls:' + id);
+  navigate(classRoute(id), { keepToolResults: true });
 }
 
 function openTool(_event, card) {
-  showRoute('tool:' + card.dataset.toolId);
+  navigate(toolRoute(card.dataset.toolId));
 }
 
 defineActions('click', {

@@ -1,10 +1,10 @@
 // Playing cards from a fresh deck, shown in place until the next redraw.
 import { html } from '../html.js';
-import { state } from '../store.js';
+import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import { $ } from '../dom.js';
 import { cardCount, drawCards, cardsText } from '../../core/tools/cards.js';
-import { settleInPlace, update, stepped } from './cycle.js';
+import { settleInPlace, stepped } from './cycle.js';
 import { toolPage, resultStage, keyPlay, optRow, stepper, toggle } from './page-parts.js';
 
 const corner = (card, where) =>
@@ -34,6 +34,6 @@ function drawTheCards() {
 
 defineActions('click', {
   'card-draw': drawTheCards,
-  'card-count': (event, el) => update('card', (s) => { s.cardCount = stepped(el, cardCount(s.cardCount), 1, 10); }),
-  'card-jokers': () => update('card', (s) => { s.cardJokers = !s.cardJokers; }),
+  'card-count': (event, el) => update((s) => { s.cardCount = stepped(el, cardCount(s.cardCount), 1, 10); }),
+  'card-jokers': () => update((s) => { s.cardJokers = !s.cardJokers; }),
 });

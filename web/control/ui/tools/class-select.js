@@ -1,12 +1,9 @@
 // The class drop-down of the roster-based tools. Another class leaves no result of the
 // previous one behind: its grouping, its order and the roll-call batch go.
 import { html } from '../html.js';
-import { state, save } from '../store.js';
+import { state, update, getCls } from '../store.js';
 import { session } from '../session.js';
-import { getCls } from '../roll-call.js';
 import { defineActions } from '../actions.js';
-
-let redrawPage = () => {};
 
 export function clsSelectHTML() {
   const current = getCls();
@@ -20,18 +17,11 @@ export const rosterClass = () => {
   return cls && cls.students.length ? cls : null;
 };
 
-/** `fn` redraws the calling page after a class change. */
-export function bindClsSel(fn) {
-  redrawPage = fn;
-}
-
 defineActions('change', {
-  'cls-select': (event, el) => {
-    state.activeClassId = el.value;
+  'cls-select': (event, el) => update((s) => {
+    s.activeClassId = el.value;
     session.lastGroup = null;
     session.lastSeq = null;
     session.lastPickBatch = [];
-    save();
-    redrawPage();
-  },
+  }),
 });

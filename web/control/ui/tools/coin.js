@@ -1,15 +1,15 @@
 // The coin: a 220 ms toss that is counted and logged even when the page is left meanwhile.
 import { html } from '../html.js';
-import { state, save, logHist } from '../store.js';
+import { state, update, logHist } from '../store.js';
 import { defineActions } from '../actions.js';
 import { $ } from '../dom.js';
-import { renderSidebar } from '../frame.js';
 import { playTick, playChime } from '../../platform/audio.js';
 import { coinLabels, coinLabelIsLong, tossCoin, COIN_HEADS_DEFAULT, COIN_TAILS_DEFAULT } from '../../core/tools/coin.js';
 import { typedLabel } from '../../core/tools/labels.js';
 import { tallyOf } from '../../core/tools/clamp.js';
-import { renderTool } from './index.js';
-import { update, onToolPage } from './cycle.js';
+import { renderAll } from '../redraw.js';
+import { renderSidebar } from '../sidebar.js';
+import { onToolPage } from './cycle.js';
 import { toolPage, resultStage, keyPlay, keySec, optRow, textField } from './page-parts.js';
 
 const TOSS_MS = 220;
@@ -35,7 +35,7 @@ export function renderCoinPage() {
 
 function flipCoin() {
   $('coinDisc')?.classList.add('flip');
-  playTick(0.4);
+  playTick(state, 0.4);
   setTimeout(() => {
     const face = tossCoin(Math.random);
     const tally = coinTally();
@@ -43,23 +43,24 @@ function flipCoin() {
     state.coinStats = tally;
     const label = coinLabels(state.coinHeads, state.coinTails)[face];
     logHist('硬币', '-', label);
-    save();
-    playChime();
-    if (onToolPage('coin')) {
-      renderTool('coin');
-      const disc = $('coinDisc');
-      if (disc) disc.outerHTML = String(coinDisc(label, face === 't'));
+    playChime(state);
+    // The page may have been left during the toss: then only the sidebar's count changes.
+    if (!onToolPage('coin')) {
+      renderSidebar();
+      return;
     }
-    renderSidebar();
+    renderAll();
+    const disc = $('coinDisc');
+    if (disc) disc.outerHTML = String(coinDisc(label, face === 't'));
   }, TOSS_MS);
 }
 
 defineActions('click', {
   'coin-flip': flipCoin,
-  'coin-reset': () => update('coin', (s) => { s.coinStats = { h: 0, t: 0 }; }),
+  'coin-reset': () => update((s) => { s.coinStats = { h: 0, t: 0 }; }),
 });
 
 defineActions('change', {
-  'coin-heads': (event, el) => update('coin', (s) => { s.coinHeads = typedLabel(el.value, COIN_HEADS_DEFAULT); }),
-  'coin-tails': (event, el) => update('coin', (s) => { s.coinTails = typedLabel(el.value, COIN_TAILS_DEFAULT); }),
+  'coin-heads': (event, el) => update((s) => { s.coinHeads = typedLabel(el.value, COIN_HEADS_DEFAULT); }),
+  'coin-tails': (event, el) => update((s) => { s.coinTails = typedLabel(el.value, COIN_TAILS_DEFAULT); }),
 });

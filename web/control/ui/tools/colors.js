@@ -1,12 +1,12 @@
 // Random colours: the result stage itself takes the colour, with text that stays readable.
 import { html } from '../html.js';
-import { state } from '../store.js';
+import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import { $ } from '../dom.js';
 import { toast } from '../toast.js';
 import { copyText } from '../../platform/clipboard.js';
 import { PALETTES, paletteOf, drawColor, inkOn, COLOR_START } from '../../core/tools/colors.js';
-import { settleInPlace, update } from './cycle.js';
+import { settleInPlace } from './cycle.js';
 import { toolPage, resultStage, bigResult, showResult, keyPlay, keySec, optRow, pills } from './page-parts.js';
 
 const PALETTE_PILLS = PALETTES.map((p) => ({ value: p.key, label: p.label }));
@@ -39,5 +39,5 @@ defineActions('click', {
     copyText(currentHex).catch(() => {});
     toast(`已复制 ${currentHex}`);
   },
-  'color-palette': (event, el) => update('color', (s) => { s.colorPalette = paletteOf(el.dataset.value).key; }),
+  'color-palette': (event, el) => update((s) => { s.colorPalette = paletteOf(el.dataset.value).key; }),
 });

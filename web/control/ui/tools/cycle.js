@@ -1,36 +1,29 @@
-// The result cycle shared by the tools, in its fixed order, and the option-change round trip.
-import { state, save, logHist } from '../store.js';
-import { renderSidebar } from '../frame.js';
+// The result cycle shared by the tools, in its fixed order. Results come from a key on the
+// tool's own page, so the full redraw draws that page.
+import { state, logHist } from '../store.js';
+import { renderAll } from '../redraw.js';
+import { toolRoute } from '../routes.js';
+import { renderSidebar } from '../sidebar.js';
 import { playChime } from '../../platform/audio.js';
-import { renderTool } from './index.js';
 import { showResult } from './page-parts.js';
 
-/** Tools that redraw: log, chime, save, redraw, show the result, refresh the sidebar's count. */
-export function settle(toolId, kind, clsTitle, logText, shownText = logText) {
+/** Tools that redraw: log (which saves), chime, redraw page and sidebar, show the result. */
+export function settle(kind, clsTitle, logText, shownText = logText) {
   logHist(kind, clsTitle, logText);
-  playChime();
-  save();
-  renderTool(toolId);
+  playChime(state);
+  renderAll();
   showResult(shownText);
-  renderSidebar();
 }
 
 /** Tools that draw their result in place; the history entry saves the state. */
 export function settleInPlace(kind, logText) {
   logHist(kind, '-', logText);
-  playChime();
+  playChime(state);
   renderSidebar();
 }
 
-/** An option change: apply it, save, redraw the tool page. */
-export function update(toolId, change) {
-  change(state);
-  save();
-  renderTool(toolId);
-}
-
 /** Is this tool's page the one shown? */
-export const onToolPage = (toolId) => state.selected === `tool:${toolId}`;
+export const onToolPage = (toolId) => state.selected === toolRoute(toolId);
 
 /** The new value of a stepper after a click on one of its buttons, within [min, max]. */
 export const stepped = (el, current, min, max) =>

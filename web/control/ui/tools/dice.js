@@ -1,13 +1,13 @@
 // Dice: a seven-frame roll that finishes (and is logged) even when the page is left meanwhile.
 import { html, raw } from '../html.js';
-import { state } from '../store.js';
+import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import { $ } from '../dom.js';
 import { playTick } from '../../platform/audio.js';
 import {
   D6_PIPS, DIE_KINDS, diceCount, diceFaces, restingFace, rollDice, diceLine, diceLogText,
 } from '../../core/tools/dice.js';
-import { settleInPlace, update, stepped } from './cycle.js';
+import { settleInPlace, stepped } from './cycle.js';
 import { toolPage, resultStage, keyPlay, optRow, stepper, pills } from './page-parts.js';
 
 const FRAME_MS = 65;
@@ -54,7 +54,7 @@ function rollTheDice() {
     const settled = frame === FRAMES;
     const row = $('diceRow');
     if (row) row.innerHTML = String(html`${diceRowHTML(values, faces, !settled)}`);
-    playTick((frame - 1) / FRAMES);
+    playTick(state, (frame - 1) / FRAMES);
     if (!settled) return;
     clearInterval(handle);
     const line = $('diceLine');
@@ -65,6 +65,6 @@ function rollTheDice() {
 
 defineActions('click', {
   'dice-roll': rollTheDice,
-  'dice-count': (event, el) => update('dice', (s) => { s.diceCount = stepped(el, diceCount(s.diceCount), 1, 8); }),
-  'dice-faces': (event, el) => update('dice', (s) => { s.diceFaces = diceFaces(Number(el.dataset.value)); }),
+  'dice-count': (event, el) => update((s) => { s.diceCount = stepped(el, diceCount(s.diceCount), 1, 8); }),
+  'dice-faces': (event, el) => update((s) => { s.diceFaces = diceFaces(Number(el.dataset.value)); }),
 });

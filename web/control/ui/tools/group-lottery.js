@@ -1,11 +1,11 @@
 // Group lottery: draw group numbers, optionally without repeats until the record is cleared.
 import { html } from '../html.js';
-import { state } from '../store.js';
+import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import {
   lotteryTotal, lotteryCount, lotteryDrawn, lotteryRemaining, drawGroups, lotteryText, LOTTERY_MIN, LOTTERY_MAX,
 } from '../../core/tools/group-lottery.js';
-import { settle, update, stepped } from './cycle.js';
+import { settle, stepped } from './cycle.js';
 import {
   toolPage, resultStage, bigResult, keyPlay, keySec, optRow, stepper, toggle, chipRow,
 } from './page-parts.js';
@@ -39,26 +39,26 @@ function drawLottery() {
   const groups = drawGroups(total, lotteryCount(state.groupPickCount), drawnList(), noRepeat, Math.random);
   if (!groups.length) return;
   if (noRepeat) state.groupPickDrawn = drawnList().concat(groups);
-  settle('grouppick', '小组抽签', '-', lotteryText(groups));
+  settle('小组抽签', '-', lotteryText(groups));
 }
 
 defineActions('click', {
   'lottery-draw': drawLottery,
-  'lottery-clear': () => update('grouppick', (s) => { s.groupPickDrawn = []; }),
-  'lottery-put-back': (event, el) => update('grouppick', (s) => {
+  'lottery-clear': () => update((s) => { s.groupPickDrawn = []; }),
+  'lottery-put-back': (event, el) => update((s) => {
     const g = Number(el.dataset.value);
     s.groupPickDrawn = drawnList().filter((d) => d !== g);
   }),
   // A new total starts a new round, even when the stepper was already at its limit.
-  'lottery-total': (event, el) => update('grouppick', (s) => {
+  'lottery-total': (event, el) => update((s) => {
     s.groupPickTotal = stepped(el, lotteryTotal(s.groupPickTotal), LOTTERY_MIN, LOTTERY_MAX);
     s.groupPickDrawn = [];
   }),
   // Lowering the total leaves a larger count in place; minus then steps down from it.
-  'lottery-count': (event, el) => update('grouppick', (s) => {
+  'lottery-count': (event, el) => update((s) => {
     const count = lotteryCount(s.groupPickCount);
     s.groupPickCount = Number(el.dataset.step) < 0
       ? Math.max(1, count - 1) : Math.min(lotteryTotal(s.groupPickTotal), count + 1);
   }),
-  'lottery-no-repeat': () => update('grouppick', (s) => { s.groupPickNoRepeat = !s.groupPickNoRepeat; }),
+  'lottery-no-repeat': () => update((s) => { s.groupPickNoRepeat = !s.groupPickNoRepeat; }),
 });

@@ -1,6 +1,6 @@
 // Random grouping of the active class.
 import { html } from '../html.js';
-import { state } from '../store.js';
+import { state, update } from '../store.js';
 import { session } from '../session.js';
 import { defineActions } from '../actions.js';
 import { toast } from '../toast.js';
@@ -9,9 +9,8 @@ import {
   dealGroups, groupingLogText, groupingCopyText, groupHeading, memberText, groupMode, groupVal,
   GROUP_VAL_MIN, GROUP_VAL_MAX,
 } from '../../core/tools/grouping.js';
-import { renderTool } from './index.js';
-import { clsSelectHTML, bindClsSel, rosterClass } from './class-select.js';
-import { settle, update, stepped } from './cycle.js';
+import { clsSelectHTML, rosterClass } from './class-select.js';
+import { settle, stepped } from './cycle.js';
 import {
   toolPage, resultStage, hint, keyPlay, keySec, optRow, stepper, segmented, toggle,
 } from './page-parts.js';
@@ -25,7 +24,6 @@ const groupCards = (groups) => html`<div class="group-grid">${groups.map((group,
   </div>`)}</div>`;
 
 export function renderGroupPage() {
-  bindClsSel(() => renderTool('group'));
   const groups = session.lastGroup ?? [];
   const mode = groupMode(state.groupMode);
   return toolPage({
@@ -49,7 +47,7 @@ function makeGroups() {
   if (!cls) return;
   const groups = dealGroups(cls.students, state.groupMode, state.groupVal, Math.random);
   session.lastGroup = groups;
-  settle('group', '分组', cls.title, groupingLogText(groups));
+  settle('分组', cls.title, groupingLogText(groups));
 }
 
 defineActions('click', {
@@ -60,9 +58,9 @@ defineActions('click', {
     copyText(groupingCopyText(groups, state.groupShowNo, state.padZero)).catch(() => {});
     toast('已复制分组');
   },
-  'group-mode': (event, el) => update('group', (s) => { s.groupMode = groupMode(el.dataset.value); }),
-  'group-val': (event, el) => update('group', (s) => {
+  'group-mode': (event, el) => update((s) => { s.groupMode = groupMode(el.dataset.value); }),
+  'group-val': (event, el) => update((s) => {
     s.groupVal = stepped(el, groupVal(s.groupVal), GROUP_VAL_MIN, GROUP_VAL_MAX);
   }),
-  'group-show-no': () => update('group', (s) => { s.groupShowNo = !s.groupShowNo; }),
+  'group-show-no': () => update((s) => { s.groupShowNo = !s.groupShowNo; }),
 });

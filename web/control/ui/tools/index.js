@@ -1,6 +1,6 @@
 // The tool pages: one renderer per tool, drawn into the page area under the tool's name.
 import { TOOLS } from '../catalogue.js';
-import { setTopBar } from '../frame.js';
+import { setTopBar } from '../top-bar.js';
 import { $, setHtml } from '../dom.js';
 import { renderGroupPage } from './grouping.js';
 import { renderGroupLotteryPage } from './group-lottery.js';

@@ -1,8 +1,8 @@
 // A random letter, shown in place until the next redraw.
-import { state } from '../store.js';
+import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import { LETTER_RANGES, letterRangeOf, drawLetter } from '../../core/tools/letters.js';
-import { settleInPlace, update } from './cycle.js';
+import { settleInPlace } from './cycle.js';
 import { toolPage, resultStage, bigResult, showResult, keyPlay, optRow, pills, toggle } from './page-parts.js';
 
 const RANGE_PILLS = LETTER_RANGES.map((r) => ({ value: r.key, label: r.label }));
@@ -24,6 +24,6 @@ defineActions('click', {
     showResult(letter);
     settleInPlace('随机字母', letter);
   },
-  'letter-range': (event, el) => update('letter', (s) => { s.letterRange = letterRangeOf(el.dataset.value).key; }),
-  'letter-upper': () => update('letter', (s) => { s.letterUpper = !s.letterUpper; }),
+  'letter-range': (event, el) => update((s) => { s.letterRange = letterRangeOf(el.dataset.value).key; }),
+  'letter-upper': () => update((s) => { s.letterUpper = !s.letterUpper; }),
 });

@@ -1,12 +1,12 @@
 // Random numbers over a range, with an optional no-repeat round.
 import { html } from '../html.js';
-import { state } from '../store.js';
+import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import {
   numberRange, numbersLeft, drawNumbers, typedEnd, typedCount, numCount, recentDrawn,
   numbersLogText, numbersShownText, numMinOf, numMaxOf, NUM_MIN_DEFAULT, NUM_MAX_DEFAULT,
 } from '../../core/tools/numbers.js';
-import { settle, update } from './cycle.js';
+import { settle } from './cycle.js';
 import {
   toolPage, resultStage, bigResult, keyPlay, keySec, optRow, toggle, numberField, chipRow,
 } from './page-parts.js';
@@ -40,23 +40,23 @@ function drawNumberBatch() {
   const numbers = drawNumbers(state, Math.random);
   if (!numbers.length) return;
   if (state.numNoRepeat === true) state.numDrawn = drawnList().concat(numbers);
-  settle('number', '随机数字', '-', numbersLogText(numbers), numbersShownText(numbers));
+  settle('随机数字', '-', numbersLogText(numbers), numbersShownText(numbers));
 }
 
 defineActions('click', {
   'number-draw': drawNumberBatch,
-  'number-clear': () => update('number', (s) => { s.numDrawn = []; }),
-  'number-put-back': (event, el) => update('number', (s) => {
+  'number-clear': () => update((s) => { s.numDrawn = []; }),
+  'number-put-back': (event, el) => update((s) => {
     const n = Number(el.dataset.value);
     s.numDrawn = drawnList().filter((d) => d !== n);
   }),
-  'number-unique': () => update('number', (s) => { s.numUnique = !s.numUnique; }),
-  'number-no-repeat': () => update('number', (s) => { s.numNoRepeat = !s.numNoRepeat; }),
+  'number-unique': () => update((s) => { s.numUnique = !s.numUnique; }),
+  'number-no-repeat': () => update((s) => { s.numNoRepeat = !s.numNoRepeat; }),
 });
 
 defineActions('change', {
   // A new end starts a new round; a new count does not.
-  'number-min': (event, el) => update('number', (s) => { s.numMin = typedEnd(el.value, NUM_MIN_DEFAULT); s.numDrawn = []; }),
-  'number-max': (event, el) => update('number', (s) => { s.numMax = typedEnd(el.value, NUM_MAX_DEFAULT); s.numDrawn = []; }),
-  'number-count': (event, el) => update('number', (s) => { s.numCount = typedCount(el.value); }),
+  'number-min': (event, el) => update((s) => { s.numMin = typedEnd(el.value, NUM_MIN_DEFAULT); s.numDrawn = []; }),
+  'number-max': (event, el) => update((s) => { s.numMax = typedEnd(el.value, NUM_MAX_DEFAULT); s.numDrawn = []; }),
+  'number-count': (event, el) => update((s) => { s.numCount = typedCount(el.value); }),
 });

@@ -1,15 +1,13 @@
 // A shuffled presentation order of the active class.
 import { html } from '../html.js';
-import { state } from '../store.js';
+import { state, update, fmtNo, shuffle } from '../store.js';
 import { session } from '../session.js';
-import { fmtNo, shuffle } from '../roll-call.js';
 import { defineActions } from '../actions.js';
 import { toast } from '../toast.js';
 import { copyText } from '../../platform/clipboard.js';
 import { orderLogText, orderCopyText } from '../../core/tools/order.js';
-import { renderTool } from './index.js';
-import { clsSelectHTML, bindClsSel, rosterClass } from './class-select.js';
-import { settle, update } from './cycle.js';
+import { clsSelectHTML, rosterClass } from './class-select.js';
+import { settle } from './cycle.js';
 import { toolPage, resultStage, hint, keyPlay, keySec, optRow, toggle } from './page-parts.js';
 
 const orderCells = (order) => html`<div class="seq-grid">${order.map((s, i) => html`
@@ -17,7 +15,6 @@ const orderCells = (order) => html`<div class="seq-grid">${order.map((s, i) => h
   state.seqShowNo ? html`<span class="seq-no">${fmtNo(s.no)}</span>` : ''}</div>`)}</div>`;
 
 export function renderOrderPage() {
-  bindClsSel(() => renderTool('seq'));
   const order = session.lastSeq ?? [];
   return toolPage({
     stage: resultStage(order.length ? orderCells(order) : hint('打乱全班上台展示顺序'),
@@ -38,7 +35,7 @@ defineActions('click', {
     const cls = rosterClass();
     if (!cls) return;
     session.lastSeq = shuffle(cls.students);
-    settle('seq', '顺序', cls.title, orderLogText(session.lastSeq));
+    settle('顺序', cls.title, orderLogText(session.lastSeq));
   },
   'seq-copy': () => {
     const order = session.lastSeq ?? [];
@@ -46,5 +43,5 @@ defineActions('click', {
     copyText(orderCopyText(order)).catch(() => {});
     toast('已复制顺序');
   },
-  'seq-show-no': () => update('seq', (s) => { s.seqShowNo = !s.seqShowNo; }),
+  'seq-show-no': () => update((s) => { s.seqShowNo = !s.seqShowNo; }),
 });

@@ -1,10 +1,10 @@
 // Rock-paper-scissors against the computer, with a running tally.
 import { html } from '../html.js';
-import { state } from '../store.js';
+import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import { RPS_MOVES, playRps } from '../../core/tools/rps.js';
 import { tallyOf } from '../../core/tools/clamp.js';
-import { settle, update } from './cycle.js';
+import { settle } from './cycle.js';
 import { toolPage, resultStage, bigResult, keySec } from './page-parts.js';
 
 const rpsTally = () => tallyOf(state.rpsStats, ['w', 'l', 'd']);
@@ -30,7 +30,7 @@ defineActions('click', {
     const tally = rpsTally();
     tally[game.outcome] += 1;
     state.rpsStats = tally;
-    settle('rps', '猜拳', '-', game.logText, game.shownText);
+    settle('猜拳', '-', game.logText, game.shownText);
   },
-  'rps-reset': () => update('rps', (s) => { s.rpsStats = { w: 0, l: 0, d: 0 }; }),
+  'rps-reset': () => update((s) => { s.rpsStats = { w: 0, l: 0, d: 0 }; }),
 });

@@ -1,15 +1,15 @@
 // The classroom countdown. It lives in this module, not in the page, so it keeps counting
 // while other pages are shown; each tick looks its elements up afresh and skips absent ones.
 import { html } from '../html.js';
-import { state } from '../store.js';
+import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import { toast } from '../toast.js';
 import { playChime } from '../../platform/audio.js';
 import {
   timeText, ringOffset, typedLength, RING_DASH, RING_RADIUS, TIMER_PRESETS,
 } from '../../core/tools/timer.js';
-import { renderTool } from './index.js';
-import { onToolPage, update } from './cycle.js';
+import { renderAll } from '../redraw.js';
+import { onToolPage } from './cycle.js';
 import { $ } from '../dom.js';
 import { toolPage, resultStage, keyPlay, keySec, optRow, toggle, numberField } from './page-parts.js';
 
@@ -66,16 +66,16 @@ function tick() {
   if (arc) arc.style.strokeDashoffset = ringOffset(shown, timerTotal);
   if (timerLeft > 0) return;
   stopTick();
-  if (state.timerAlertSound === true) playChime();
+  if (state.timerAlertSound === true) playChime(state);
   toast('课堂倒计时结束');
-  if (onToolPage('timer')) renderTool('timer');
+  if (onToolPage('timer')) renderAll();
 }
 
 function setLength(seconds) {
   stopTick();
   timerTotal = seconds;
   timerLeft = seconds;
-  renderTool('timer');
+  renderAll();
 }
 
 defineActions('click', {
@@ -86,15 +86,15 @@ defineActions('click', {
       if (timerLeft <= 0) timerLeft = timerTotal;
       timerHandle = setInterval(tick, TICK_MS);
     }
-    renderTool('timer');
+    renderAll();
   },
   'timer-reset': () => {
     stopTick();
     timerLeft = timerTotal;
-    renderTool('timer');
+    renderAll();
   },
   'timer-preset': (event, el) => setLength(Number(el.dataset.value)),
-  'timer-alert': () => update('timer', (s) => { s.timerAlertSound = !s.timerAlertSound; }),
+  'timer-alert': () => update((s) => { s.timerAlertSound = !s.timerAlertSound; }),
 });
 
 defineActions('change', {

@@ -1,11 +1,11 @@
 // Yes or no, with the teacher's own labels and a tally.
 import { html } from '../html.js';
-import { state } from '../store.js';
+import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import { yesNoLabels, decideYesNo, YES_DEFAULT, NO_DEFAULT } from '../../core/tools/yesno.js';
 import { typedLabel } from '../../core/tools/labels.js';
 import { tallyOf } from '../../core/tools/clamp.js';
-import { settle, update } from './cycle.js';
+import { settle } from './cycle.js';
 import { toolPage, resultStage, bigResult, keyPlay, keySec, optRow, textField } from './page-parts.js';
 
 const yesNoTally = () => tallyOf(state.yesNoStats, ['y', 'n']);
@@ -34,12 +34,12 @@ defineActions('click', {
     const tally = yesNoTally();
     tally[answer] += 1;
     state.yesNoStats = tally;
-    settle('yesno', '是或否', '-', yesNoLabels(state.yesLabel, state.noLabel)[answer]);
+    settle('是或否', '-', yesNoLabels(state.yesLabel, state.noLabel)[answer]);
   },
-  'yesno-reset': () => update('yesno', (s) => { s.yesNoStats = { y: 0, n: 0 }; }),
+  'yesno-reset': () => update((s) => { s.yesNoStats = { y: 0, n: 0 }; }),
 });
 
 defineActions('change', {
-  'yesno-yes': (event, el) => update('yesno', (s) => { s.yesLabel = typedLabel(el.value, YES_DEFAULT); }),
-  'yesno-no': (event, el) => update('yesno', (s) => { s.noLabel = typedLabel(el.value, NO_DEFAULT); }),
+  'yesno-yes': (event, el) => update((s) => { s.yesLabel = typedLabel(el.value, YES_DEFAULT); }),
+  'yesno-no': (event, el) => update((s) => { s.noLabel = typedLabel(el.value, NO_DEFAULT); }),
 });
