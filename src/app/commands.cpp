@@ -88,6 +88,8 @@ CommandResult enter_mini_mode(WindowSystem& ws) {
   attempt(ws.set_decorated(kMainLabel, false));
   attempt(ws.set_resizable(kMainLabel, false));
   attempt(ws.set_always_on_top(kMainLabel, true));
+  // The capsule floats over the slides: a click on it must leave the keyboard where it was.
+  attempt(ws.set_accepts_focus(kMainLabel, false));
   attempt(ws.set_size(kMainLabel, kMiniWidth, kMiniHeight));
   if (auto monitor = ws.current_monitor(kMainLabel)) {
     const MiniPlacement at = mini_placement(*monitor);
@@ -99,6 +101,7 @@ CommandResult enter_mini_mode(WindowSystem& ws) {
 CommandResult exit_mini_mode(WindowSystem& ws) {
   if (!ws.exists(kMainLabel)) return Error{kMainUnavailable};
   attempt(ws.set_always_on_top(kMainLabel, false));
+  attempt(ws.set_accepts_focus(kMainLabel, true));
   attempt(ws.set_decorated(kMainLabel, true));
   attempt(ws.set_resizable(kMainLabel, true));
   // Always the start values, never what the window had before mini mode.

@@ -53,6 +53,8 @@ class WindowSystem {
   virtual Result<> set_decorated(const std::string& label, bool on) = 0;
   virtual Result<> set_resizable(const std::string& label, bool on) = 0;
   virtual Result<> set_always_on_top(const std::string& label, bool on) = 0;
+  /** Whether a click may give the window the keyboard focus (off: it acts, the focus stays put). */
+  virtual Result<> set_accepts_focus(const std::string& label, bool on) = 0;
   virtual Result<> set_min_size(const std::string& label, int width, int height) = 0;  // logical
   virtual Result<> set_size(const std::string& label, int width, int height) = 0;      // logical
   virtual Result<> move_physical(const std::string& label, int x, int y) = 0;

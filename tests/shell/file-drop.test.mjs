@@ -10,7 +10,7 @@ import {
   sendKeys, sleep, startDisplay, stopDisplay, waitFor, startRenderedTavlo,
 } from './support.mjs';
 import {
-  buildDragSource, capture, changedShare, dragBetween, removeHome, startDragSource, stillCapture, storedState,
+  buildTestProgram, capture, changedShare, dragBetween, removeHome, startTestProgram, stillCapture, storedState,
   waitForState,
 } from './support-page.mjs';
 
@@ -28,7 +28,7 @@ describe('files dropped from another program', () => {
 
   before(async () => {
     files = mkdtempSync(join(tmpdir(), 'tavlo-drop-files-'));
-    source = await buildDragSource();
+    source = await buildTestProgram('drag-source');
     display = await startDisplay({ width: 1920, height: 1080 });
     ({ tavlo, id: main } = await startRenderedTavlo(display, { settleMs: 1000 }));  // the page's start-up script has subscribed to the shell's events by now
   });
@@ -41,7 +41,7 @@ describe('files dropped from another program', () => {
   });
 
   async function drop(file) {
-    const drag = await startDragSource(display, source.bin, file);
+    const drag = await startTestProgram(display, source.bin, [file], 'drag source');
     try {
       await dragBetween(display, drag.id, main);
       await waitFor('the drag to end', () => /dropped|cancelled|failed/.test(drag.output));

@@ -25,24 +25,24 @@ export async function waitForState(home, what, check, options = { timeoutMs: 200
   }, options);
 }
 
-/** Builds the test's X11 drag source (a tiny GTK program) into a temporary folder. */
-export async function buildDragSource() {
-  const dir = mkdtempSync(join(tmpdir(), 'tavlo-drag-'));
-  const bin = join(dir, 'drag-source');
+/** Builds one of the tests' small X11 programs (tests/shell/NAME.c, GTK) into a temporary folder. */
+export async function buildTestProgram(name) {
+  const dir = mkdtempSync(join(tmpdir(), `tavlo-${name}-`));
+  const bin = join(dir, name);
   const flags = (await run('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'])).stdout.trim().split(/\s+/);
-  await run('cc', ['-o', bin, join(repoRoot, 'tests', 'shell', 'drag-source.c'), ...flags]);
+  await run('cc', ['-o', bin, join(repoRoot, 'tests', 'shell', `${name}.c`), ...flags]);
   return { bin, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }
 
-/** Starts the drag source offering `file`; resolves once its window is on screen. */
-export async function startDragSource(display, bin, file) {
-  const child = spawn(bin, [file], { env: { ...process.env, DISPLAY: display.name, GDK_BACKEND: 'x11' },
+/** Starts a test program; resolves once it printed "ready" and its window titled `title` is on screen. */
+export async function startTestProgram(display, bin, args, title) {
+  const child = spawn(bin, args, { env: { ...process.env, DISPLAY: display.name, GDK_BACKEND: 'x11' },
     stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   child.stdout.on('data', (chunk) => { out += chunk; });
-  await waitFor('the drag source window', () => out.includes('ready'));
-  const id = await waitFor('the drag source id', async () =>
-    (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', '^drag source$']).catch(() => '')).split('\n')[0]);
+  await waitFor(`the ${title} window`, () => out.includes('ready'));
+  const id = await waitFor(`the ${title} id`, async () =>
+    (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).catch(() => '')).split('\n')[0]);
   return {
     child, id,
     get output() { return out; },

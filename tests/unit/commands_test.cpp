@@ -280,11 +280,13 @@ const Log kEnterSteps = {"exists main",
                          "set_decorated main off",
                          "set_resizable main off",
                          "set_always_on_top main on",
+                         "set_accepts_focus main off",
                          "set_size main 352x60",
                          "current_monitor main"};
 
 const Log kExitSteps = {"exists main",
                         "set_always_on_top main off",
+                        "set_accepts_focus main on",
                         "set_decorated main on",
                         "set_resizable main on",
                         "set_min_size main 760x560",
@@ -351,8 +353,8 @@ TEST_F(CommandsTest, StageCommandsNeverAnswerMainUnavailable) {
 
 TEST_F(CommandsTest, MiniStepFailuresAreIgnoredOneByOne) {
   ws.current["main"] = monitor_at(0, 0, 1920, 1040);
-  const char* steps[] = {"unmaximize", "set_min_size",  "set_decorated", "set_resizable", "set_always_on_top",
-                         "set_size",   "move_physical", "center",        "focus"};
+  const char* steps[] = {"unmaximize",        "set_min_size", "set_decorated", "set_resizable", "set_always_on_top",
+                         "set_accepts_focus", "set_size",     "move_physical", "center",        "focus"};
   for (const char* step : steps) {
     ws.failing = {step};
     ws.log.clear();

@@ -67,6 +67,9 @@ class FakeWindowSystem : public WindowSystem {
   Result<> set_always_on_top(const std::string& l, bool on) override {
     return step("set_always_on_top " + l + " " + flag(on), "set_always_on_top");
   }
+  Result<> set_accepts_focus(const std::string& l, bool on) override {
+    return step("set_accepts_focus " + l + " " + flag(on), "set_accepts_focus");
+  }
   Result<> set_min_size(const std::string& l, int w, int h) override {
     return step("set_min_size " + l + " " + size(w, h), "set_min_size");
   }

@@ -254,6 +254,15 @@ Result<> GtkWindowSystem::set_always_on_top(const std::string& label, bool on) {
   return apply(label, [&](AppWindow& w) { gtk_window_set_keep_above(w.window, on); });
 }
 
+Result<> GtkWindowSystem::set_accepts_focus(const std::string& label, bool on) {
+  return apply(label, [&](AppWindow& w) {
+    // WM_HINTS input = False: the window manager leaves the focus where it is on a click, while
+    // button events still reach the view.
+    gtk_window_set_accept_focus(w.window, on);
+    gtk_window_set_focus_on_map(w.window, on);
+  });
+}
+
 Result<> GtkWindowSystem::set_min_size(const std::string& label, int width, int height) {
   return apply(label, [&](AppWindow& w) {
     w.min_width = width;

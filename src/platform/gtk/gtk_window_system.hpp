@@ -38,6 +38,7 @@ class GtkWindowSystem final : public WindowSystem {
   Result<> set_decorated(const std::string& label, bool on) override;
   Result<> set_resizable(const std::string& label, bool on) override;
   Result<> set_always_on_top(const std::string& label, bool on) override;
+  Result<> set_accepts_focus(const std::string& label, bool on) override;
   Result<> set_min_size(const std::string& label, int width, int height) override;
   Result<> set_size(const std::string& label, int width, int height) override;
   Result<> move_physical(const std::string& label, int x, int y) override;
