@@ -246,3 +246,22 @@ test('in the shell, Esc and the button ask the shell to close, falling back to a
     await close();
   }
 });
+
+test('a blanked payload shows a black stage with nothing on it; the next one brings the result back', async () => {
+  const { page, close } = await openStagePage({ shell: true });
+  const look = () => page.evaluate(() => {
+    // Whatever is painted: a visible element with text, or the body's own background.
+    const painted = [...document.querySelectorAll('.stage *')]
+      .filter((e) => e.checkVisibility({ visibilityProperty: true }) && e.textContent.trim() !== '').length;
+    return { painted, background: getComputedStyle(document.body).backgroundColor,
+      image: getComputedStyle(document.body).backgroundImage };
+  });
+  await page.evaluate((p) => window.__shellEmit('stage-update', p), payload({ blanked: true }));
+  assert.deepEqual(await look(), { painted: 0, background: 'rgb(0, 0, 0)', image: 'none' });
+  await page.evaluate((p) => window.__shellEmit('stage-update', p), payload());
+  const back = await look();
+  assert.ok(back.painted > 0);
+  assert.notEqual(back.image, 'none');
+  assert.deepEqual((await view(page)).lines, ['07', '江晚舟']);
+  await close();
+});

@@ -55,3 +55,15 @@ test('defaults: no round yet, missing scale, status and settled', () => {
   assert.deepEqual(p.items, []);
   assert.equal(buildStagePayload(state, classOf(2), [], false, '已撤销').status, '已撤销');
 });
+
+test('blanked is added last while the stage is blacked out, and absent otherwise', () => {
+  const state = defaultState();
+  const cls = classOf(3);
+  const blank = buildStagePayload(state, cls, [cls.students[0]], true, '', ACCENTS, true);
+  assert.equal(Object.keys(blank).at(-1), 'blanked');
+  assert.equal(blank.blanked, true);
+  assert.deepEqual(blank.items.map((i) => i.name), ['S1']);  // the result stays, only hidden
+  for (const off of [false, undefined, 'yes', 1]) {
+    assert.equal('blanked' in buildStagePayload(state, cls, [], false, '', ACCENTS, off), false, String(off));
+  }
+});

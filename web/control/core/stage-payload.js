@@ -16,12 +16,13 @@ function stageAccent(accents, key) {
 
 /**
  * state: the AppState; cls: a ClassEntry; items: Student records in batch order;
- * accents: the ACCENTS table ({ key: { dark, ... } }).
+ * accents: the ACCENTS table ({ key: { dark, ... } }); blanked: the teacher has blacked the stage out.
+ * `blanked` is sent only while true, last, so the payloads of stage pages that predate it stay as they were.
  */
-export function buildStagePayload(state, cls, items, settled = false, status = '', accents = {}) {
+export function buildStagePayload(state, cls, items, settled = false, status = '', accents = {}, blanked = false) {
   const students = Array.isArray(cls.students) ? cls.students : [];
   const scale = state.externalStageScale;
-  return {
+  const payload = {
     classTitle: String(cls.title ?? ''),
     progress: `${roundOf(state, cls.id).length} / ${students.length}`,
     primaryMode: state.primaryMode,
@@ -35,4 +36,6 @@ export function buildStagePayload(state, cls, items, settled = false, status = '
       name: s.name,
     })),
   };
+  if (blanked === true) payload.blanked = true;
+  return payload;
 }
