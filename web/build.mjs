@@ -1,5 +1,5 @@
 // Builds the five served files into the folder given as the first argument:
-// index.html (script and style inlined), stage.html, sw.js, manifest.json, icon.png.
+// index.html and stage.html (each with its script and style inlined), sw.js, manifest.json, icon.png.
 import { build } from 'esbuild';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync, copyFileSync, readdirSync, rmSync } from 'node:fs';
@@ -31,22 +31,26 @@ function inline(template, marker, content) {
   return template.replace(marker, () => content);
 }
 
+/** A page template with its bundled script and style inlined at its two markers. */
+async function writePage(template, scriptEntry, styleEntry, marker, outName) {
+  const script = await bundle(scriptEntry, 'js');
+  const style = await bundle(styleEntry, 'css');
+  if (/<\/script/i.test(script)) throw new Error(`bundled ${scriptEntry} contains a closing script tag`);
+  if (/<\/style/i.test(style)) throw new Error(`bundled ${styleEntry} contains a closing style tag`);
+  let page = readFileSync(join(webDir, template), 'utf8');
+  page = inline(page, `<!--${marker}_STYLE-->`, `<style>${style}</style>`);
+  page = inline(page, `<!--${marker}_SCRIPT-->`, `<script>${script}</script>`);
+  writeFileSync(join(outDir, outName), page);
+}
+
 async function main() {
   mkdirSync(outDir, { recursive: true });
   for (const name of readdirSync(outDir)) {
     if (!SERVED.includes(name)) rmSync(join(outDir, name), { recursive: true, force: true });
   }
 
-  const script = await bundle('control/main.js', 'js');
-  const style = await bundle('control/styles/index.css', 'css');
-  if (/<\/script/i.test(script)) throw new Error('bundled script contains a closing script tag');
-  if (/<\/style/i.test(style)) throw new Error('bundled style contains a closing style tag');
-  let page = readFileSync(join(webDir, 'control', 'index.html'), 'utf8');
-  page = inline(page, '<!--TAVLO_STYLE-->', `<style>${style}</style>`);
-  page = inline(page, '<!--TAVLO_SCRIPT-->', `<script>${script}</script>`);
-  writeFileSync(join(outDir, 'index.html'), page);
-
-  copyFileSync(join(webDir, 'stage', 'stage.html'), join(outDir, 'stage.html'));
+  await writePage('control/index.html', 'control/main.js', 'control/styles/index.css', 'TAVLO', 'index.html');
+  await writePage('stage/stage.html', 'stage/main.js', 'stage/stage.css', 'STAGE', 'stage.html');
   copyFileSync(join(webDir, 'sw.js'), join(outDir, 'sw.js'));
   copyFileSync(join(webDir, 'manifest.json'), join(outDir, 'manifest.json'));
   execFileSync('rsvg-convert', ['--width', '1024', '--height', '1024', '--format', 'png',

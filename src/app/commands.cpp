@@ -42,6 +42,7 @@ CommandResult open_external_stage(WindowSystem& ws) {
   new_window.label = kStageLabel;
   new_window.page = config::kConfig.stage_window.page;
   new_window.title = config::kConfig.stage_window.title;
+  new_window.fullscreen_keys = true;
   if (external) {
     const Rect& g = external->geometry;
     // The physical numbers serve as logical ones here; the physical move and resize below fix it.

@@ -34,6 +34,8 @@ struct WindowSpec {
   bool decorated = true;
   int width = 0, height = 0;
   std::optional<std::pair<int, int>> position;  // none = centred
+  // F11 and a double-click toggle fullscreen on the window's monitor; its page hears the state.
+  bool fullscreen_keys = false;
   bool operator==(const WindowSpec&) const = default;
 };
 

@@ -6,7 +6,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { rmSync } from 'node:fs';
 import {
-  findWindow, frameExtents, sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x, startRenderedTavlo,
+  findWindow, frameExtents, sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x, xprop,
+  startRenderedTavlo,
 } from './support.mjs';
 
 const STAGE_TITLE = 'Tavlo · 外接大屏舞台';
@@ -116,6 +117,40 @@ describe('stage window without an external monitor', () => {
     await sleep(2500);  // the longest draw animation; the stage hears of the result at its end
     await waitFor('the stage to show the result', async () => (await visibleColours(display, id)) !== before,
       { timeoutMs: 8000 });
+  });
+
+  test('F11 and a double-click toggle the preview fullscreen on its monitor, the hint going with it', async () => {
+    const [id] = await stageWindows(display);
+    const fullscreen = async () => /_NET_WM_STATE_FULLSCREEN/.test(await xprop(display, id, '_NET_WM_STATE'));
+    const covers = async () => {
+      const g = await windowGeometry(display, id);
+      return g.x === 0 && g.y === 0 && g.width === display.width && g.height === display.height;
+    };
+    const hintRow = async () => {
+      const g = await windowGeometry(display, id);
+      const file = join(tmpdir(), `tavlo-hint-${process.pid}.png`);
+      // The hint's line, 24 px above the bottom edge: text there or not.
+      await x(display, 'import', ['-window', 'root', '-crop', `${g.width}x14+${g.x}+${g.y + g.height - 34}`, '+repage', file]);
+      try {
+        return Number((await x(display, 'convert', [file, '-format', '%k', 'info:'])).trim());
+      } finally {
+        rmSync(file, { force: true });
+      }
+    };
+    const framedHint = await hintRow();
+    await sendKeys(display, id, 'F11');
+    await waitFor('F11 to make it fullscreen', async () => (await fullscreen()) && covers());
+    await waitFor('the hint to go', async () => (await hintRow()) < framedHint / 2);
+    await sendKeys(display, id, 'F11');
+    await waitFor('F11 to leave fullscreen', async () => !(await fullscreen()));
+    await waitFor('the preview size again', async () => {
+      const g = await windowGeometry(display, id);
+      return g.width === 960 && g.height === 620;
+    });
+    await x(display, 'xdotool', ['mousemove', '--window', id, '480', '400', 'click', '--repeat', '2', '--delay', '80', '1']);
+    await waitFor('a double-click to make it fullscreen', async () => (await fullscreen()) && covers());
+    await x(display, 'xdotool', ['mousemove', '--window', id, '960', '700', 'click', '--repeat', '2', '--delay', '80', '1']);
+    await waitFor('a double-click to leave fullscreen', async () => !(await fullscreen()));
   });
 
   test('Esc in the stage closes it, and the main window stays', async () => {

@@ -69,7 +69,8 @@ TEST_F(CommandsTest, OneMonitorOpensTheFramedPreviewCentred) {
                             .decorated = true,
                             .width = 960,
                             .height = 620,
-                            .position = std::nullopt};
+                            .position = std::nullopt,
+                            .fullscreen_keys = true};
   EXPECT_EQ(ws.created[0], expected);
 }
 
@@ -112,6 +113,7 @@ TEST_P(OpenOnExternalTest, CreatesFramelessOnItThenMovesResizesAndGoesFullscreen
   EXPECT_EQ(new_window.height, g.height);
   EXPECT_EQ(new_window.page, "stage.html");
   EXPECT_EQ(new_window.title, "Tavlo · 外接大屏舞台");
+  EXPECT_TRUE(new_window.fullscreen_keys);
 }
 
 const Monitor kMain = monitor_at(0, 0, 1920, 1080);

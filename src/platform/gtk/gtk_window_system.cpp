@@ -7,6 +7,7 @@
 #include "app/config.hpp"
 #include "platform/gtk/app_view.hpp"
 #include "platform/gtk/bridge.hpp"
+#include "platform/gtk/fullscreen_keys.hpp"
 #include "platform/gtk/web_engine.hpp"
 
 namespace tavlo::gtk {
@@ -161,6 +162,7 @@ Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
   gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
   g_object_set_data(G_OBJECT(w->window), kWindowKey, w);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), this);
+  if (new_window.fullscreen_keys) add_fullscreen_keys(*w);
   windows_[new_window.label] = w;
   if (main_label_.empty()) main_label_ = new_window.label;
 
@@ -183,6 +185,7 @@ void GtkWindowSystem::on_destroy(GtkWidget* widget, gpointer data) {
   if (it != self->windows_.end() && it->second == w) self->windows_.erase(it);
   const bool was_main = w->label == self->main_label_;
   g_object_set_data(G_OBJECT(widget), kWindowKey, nullptr);  // late callbacks must not find it
+  g_signal_handlers_disconnect_by_data(widget, w);
   release_app_view(*w);
   delete w;
   if (was_main) {

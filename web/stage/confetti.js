@@ -1,0 +1,59 @@
+// The reveal's paper burst, sized for a projector: pieces in proportion to the window, thrown
+// from the two lower corners. Each piece is a small element moved by a transform, so a frame
+// repaints only the small boxes that move, never the whole screen.
+const COLOURS = ['#0A84FF', '#30D158', '#FFD60A', '#FF9F0A', '#FF375F', '#BF5AF2'];
+const BURST_MS = 1600;
+const GRAVITY = 1.15; // in window heights per second squared
+
+let running = null;
+
+export function stopConfetti() {
+  if (!running) return;
+  cancelAnimationFrame(running.handle);
+  running.layer.textContent = '';
+  running = null;
+}
+
+/** One burst on `layer` (a fixed, full-window element); `level` is "full" or "light". */
+export function burstConfetti(layer, level) {
+  stopConfetti();
+  if (!layer || (level !== 'full' && level !== 'light')) return;
+  const w = window.innerWidth;
+  const h = window.innerHeight;
+  const unit = Math.min(w, h);
+  const count = level === 'light' ? 36 : 90;
+  const pieces = [];
+  for (let i = 0; i < count; i++) {
+    const left = i % 2 === 0;
+    const dir = left ? -Math.PI / 3 - 0.6 * Math.random() : (-2 * Math.PI) / 3 + 0.6 * Math.random();
+    const speed = h * (0.9 + 0.8 * Math.random()); // px per second
+    const size = unit * (0.012 + 0.012 * Math.random());
+    const node = document.createElement('i');
+    node.className = 'piece';
+    node.style.width = `${size.toFixed(1)}px`;
+    node.style.height = `${(size * 0.62).toFixed(1)}px`;
+    node.style.background = COLOURS[i % COLOURS.length];
+    layer.appendChild(node);
+    pieces.push({
+      node, x: left ? unit * 0.04 : w - unit * 0.04, y: h - unit * 0.02,
+      vx: Math.cos(dir) * speed, vy: Math.sin(dir) * speed, angle: 6.28 * Math.random(), spin: (Math.random() - 0.5) * 12,
+    });
+  }
+  const t0 = performance.now();
+  const frame = () => {
+    const t = (performance.now() - t0) / 1000;
+    if (t * 1000 >= BURST_MS) { stopConfetti(); return; }
+    // Faded piece by piece: an opacity on the layer would repaint the whole burst's extent.
+    const fading = t * 1000 > BURST_MS * 0.7;
+    const alpha = Math.min(1, Math.max(0, (1 - (t * 1000) / BURST_MS) / 0.3)).toFixed(2);
+    for (const p of pieces) {
+      if (fading) p.node.style.opacity = alpha;
+      const x = p.x + p.vx * t;
+      const y = p.y + p.vy * t + 0.5 * GRAVITY * h * t * t;
+      p.node.style.transform = `translate(${x.toFixed(1)}px, ${y.toFixed(1)}px) rotate(${(p.angle + p.spin * t).toFixed(2)}rad)`;
+    }
+    running.handle = requestAnimationFrame(frame);
+  };
+  running = { layer, handle: 0 };
+  running.handle = requestAnimationFrame(frame);
+}

@@ -1,0 +1,154 @@
+// The stage page: what the class sees on the projector. It only listens: every payload that
+// reaches it by one of the three channels is rendered here; its only action is closing itself.
+import { isRecord, textOf, numberIn, studentsOf } from './dom.js';
+import { resultView, idleView } from './result.js';
+import { toolView } from './tools.js';
+import { readTimer, startTimer } from './timer.js';
+import { startReel } from './reel.js';
+import { burstConfetti, stopConfetti } from './confetti.js';
+import { shrinkToFit, fitTiles, fitBoard } from './fit.js';
+import { initFullscreen } from './fullscreen.js';
+import { listenForPayloads } from './channels.js';
+
+const DEFAULT_DRAW_MS = 1120;
+const LANDED_WAIT_MS = 2500;
+const EFFECT_LEVELS = ['full', 'light', 'off'];
+const BOARDS = '.group-board, .order-list, .chip-row, .card-row, .dice-row, .rps-row';
+
+const root = document.documentElement;
+const body = document.body;
+const stage = document.getElementById('stage');
+const clsTitle = document.getElementById('clsTitle');
+const progressText = document.getElementById('progressText');
+const card = document.getElementById('card');
+const closeBtn = document.getElementById('closeBtn');
+const confettiLayer = document.getElementById('confetti');
+
+let lastText = null;
+let effectLevel = 'full';
+let reel = null;
+let timer = null;
+let landedWait = 0;
+
+function show(views) {
+  card.textContent = '';
+  views.forEach((v) => { if (v) card.appendChild(v); });
+  fitCard();
+}
+
+/** Fits what the card shows to the window: tiles, a tool's board, or single lines. */
+function fitCard() {
+  card.querySelectorAll('.fit').forEach((n) => { n.style.removeProperty('font-size'); n.style.removeProperty('line-height'); });
+  const grid = card.querySelector('.tiles');
+  const board = card.querySelector(BOARDS);
+  if (grid) fitTiles(card, grid);
+  else if (board) fitBoard(card, board);
+  shrinkToFit(Array.from(card.querySelectorAll(':scope > .fit')));
+}
+
+function stopActivities() {
+  if (reel) reel.stop();
+  reel = null;
+  if (timer) timer.stop();
+  timer = null;
+  clearTimeout(landedWait);
+  stage.classList.remove('swatch', 'time-up');
+  delete card.dataset.timer;
+}
+
+function reveal() {
+  if (effectLevel === 'off') return;
+  card.querySelectorAll('.main-line, .tile').forEach((n) => n.classList.add('reveal'));
+  burstConfetti(confettiLayer, effectLevel);
+}
+
+/** A draw's start: the reel for its duration. False when the member cannot be played. */
+function startDraw(p, byName) {
+  const d = p.draw;
+  const take = Number.isInteger(d.take) && d.take >= 1 && d.take <= 100 ? d.take : 0;
+  if (!take) return false;
+  const draw = {
+    take,
+    durationMs: numberIn(d.durationMs, 200, 10000, DEFAULT_DRAW_MS),
+    startedAt: d.startedAt,
+    previews: studentsOf(d.previews),
+  };
+  const status = textOf(p.status);
+  reel = startReel(card, draw, byName, () => {
+    // The result follows within milliseconds; a control page that went away leaves no reel.
+    landedWait = setTimeout(() => { stopActivities(); show(idleView(status)); }, LANDED_WAIT_MS);
+  });
+  return reel !== null;
+}
+
+function applyFrame(p) {
+  const s = p.externalScale;
+  if (typeof s === 'number' && s === s) root.style.setProperty('--stage-scale', String(Math.min(1.8, Math.max(0.8, s))));
+  if (typeof p.accentColor === 'string' && p.accentColor && (!(window.CSS && CSS.supports) || CSS.supports('color', p.accentColor))) {
+    root.style.setProperty('--accent', p.accentColor);
+  }
+  if (EFFECT_LEVELS.includes(p.effectLevel)) effectLevel = p.effectLevel;
+  clsTitle.textContent = textOf(p.classTitle) || 'Tavlo 外接舞台';
+  progressText.textContent = textOf(p.progress);
+}
+
+// Every channel lands here. Only an empty value is ignored; any other shape (a handshake,
+// a number, an array) shows the fallbacks of its missing or mistyped members.
+function renderPayload(p) {
+  if (p === null || p === undefined || p === false) return;
+  let text = null;
+  try { text = JSON.stringify(p); } catch (e) { text = null; }
+  // The same payload usually arrives by all three channels: only the first is drawn.
+  if (text !== null && text === lastText) return;
+  lastText = text;
+  body.classList.toggle('blanked', p.blanked === true);
+  const wasRolling = reel !== null;
+  stopActivities();
+  stopConfetti();
+  applyFrame(p);
+  const byName = p.primaryMode === 'name';
+  const students = studentsOf(p.items);
+  if (students.length === 0 && isRecord(p.draw) && startDraw(p, byName)) return;
+  const countdown = isRecord(p.timer) ? readTimer(p.timer) : null;
+  if (countdown) {
+    timer = startTimer(card, stage, countdown);
+    return;
+  }
+  if (isRecord(p.tool)) {
+    show(toolView(p.tool, stage, textOf(p.status)));
+    return;
+  }
+  show(resultView(students, byName, p.settled === true, textOf(p.status)));
+  if (wasRolling && students.length > 0) reveal();
+}
+
+function renderSafely(p) {
+  try { renderPayload(p); } catch (e) { /* a bad value must not stop later ones */ }
+}
+
+function closeWindow() {
+  try { window.close(); } catch (e) { /* the browser may refuse for a tab it opened itself */ }
+}
+
+function closeStage() {
+  const shell = window.tavloShell;
+  if (shell && typeof shell.invoke === 'function') {
+    let pending;
+    try { pending = shell.invoke('close_external_stage', {}); } catch (e) { closeWindow(); return; }
+    Promise.resolve(pending).catch(closeWindow);
+    return;
+  }
+  closeWindow();
+}
+
+closeBtn.addEventListener('click', closeStage);
+document.addEventListener('keydown', (e) => {
+  if (e.key === 'Escape') { e.preventDefault(); closeStage(); }
+});
+let refit = 0;
+window.addEventListener('resize', () => {
+  cancelAnimationFrame(refit);
+  refit = requestAnimationFrame(() => { if (!reel && !timer) fitCard(); });
+});
+initFullscreen(body, window.tavloShell);
+listenForPayloads(renderSafely, window.tavloShell);
