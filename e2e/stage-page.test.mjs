@@ -113,6 +113,21 @@ test('the stage scale is clamped to 0.8 to 1.8 and a non-number keeps the last o
   await close();
 });
 
+/** Tiles (or their texts) that reach outside the card or the window: what the class would miss. */
+function tilesOutsideCard(page) {
+  return page.evaluate(() => {
+    const card = document.getElementById('card').getBoundingClientRect();
+    const outside = [];
+    for (const node of document.querySelectorAll('.tile, .tile-upper, .tile-lower')) {
+      const r = node.getBoundingClientRect();
+      const cut = r.left < card.left - 0.5 || r.right > card.right + 0.5 || r.top < card.top - 0.5
+        || r.bottom > card.bottom + 0.5 || r.bottom > window.innerHeight || node.scrollWidth > node.clientWidth + 1;
+      if (cut) outside.push(node.textContent);
+    }
+    return outside;
+  });
+}
+
 test('eight results form a grid whose columns follow the window width, tiles not scaled', async () => {
   const items = Array.from({ length: 8 }, (_, i) => student(i + 1, `学生${i + 1}`));
   const columnsAndSize = (page) => page.evaluate(() => ({
@@ -125,9 +140,11 @@ test('eight results form a grid whose columns follow the window width, tiles not
   await page.evaluate((p) => window.__shellEmit('stage-update', p), payload({ items, externalScale: 1.8 }));
   assert.deepEqual(await columnsAndSize(page), wide);
   assert.equal(wide.columns, 4);
+  // Three columns of 210 px would need three rows, taller than this window: the tiles shrink.
   await page.setViewportSize({ width: 1024, height: 680 });
-  assert.equal((await columnsAndSize(page)).columns, 3);
+  await page.waitForFunction(() => document.querySelector('.tiles').style.getPropertyValue('--tile-k') !== '');
   assert.equal((await view(page)).tiles, 8);
+  assert.deepEqual(await tilesOutsideCard(page), []);
   await close();
 });
 

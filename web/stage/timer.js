@@ -48,7 +48,7 @@ export function startTimer(card, stage, timer) {
     if (clock.textContent !== text) clock.textContent = text;
     // The next whole second after the send, the control page's own tick.
     const wait = 1000 - ((Date.now() - timer.at) % 1000);
-    handle = setTimeout(tick, Math.max(20, wait + 5));
+    handle = setTimeout(tick, wait);
   };
   if (timer.running) tick();
   return { stop() { clearTimeout(handle); } };

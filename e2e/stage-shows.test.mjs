@@ -1,0 +1,283 @@
+// What the stage page shows beyond a roll-call result: the draw's own reel, every tool's
+// result, the countdown and its end, batches fitted to the window, fullscreen. Each new
+// payload member also has its fallback when absent or malformed, and stays text only.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, launchBrowser, openPage, pauseClock } from './support/harness.mjs';
+
+let server, browser;
+before(async () => { server = await startServer(); browser = await launchBrowser(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+const student = (no, name) => ({ no, noText: String(no).padStart(2, '0'), name });
+const NAMES = ['司马昊桐', '上官俊凯', '阿依古丽·买买提', '冯语萱', '欧阳明月', '江晚舟', '陈屿', '诸葛青云', '林一', '王小明'];
+const base = (more = {}) => ({
+  classTitle: '初一 1 班', progress: '3 / 45', primaryMode: 'number', settled: true, status: '',
+  externalScale: 1.2, accentColor: '#0A84FF', items: [], ...more,
+});
+
+const openStage = (options = {}) => openPage(browser, server, { path: 'stage.html', shell: true, ...options });
+const send = (page, p) => page.evaluate((x) => window.__shellEmit('stage-update', x), p);
+
+/** The card's texts in reading order, leaf elements only, and the stage's state classes. */
+function shown(page) {
+  return page.evaluate(() => {
+    const card = document.getElementById('card');
+    const leaves = [...card.querySelectorAll('*')].filter((n) => n.children.length === 0 && n.textContent !== '');
+    return {
+      texts: leaves.map((n) => n.textContent),
+      stage: [...document.getElementById('stage').classList].filter((c) => c !== 'stage'),
+      markup: card.querySelectorAll('b, i:not(.piece), img, u, script').length,
+    };
+  });
+}
+
+test('every tool result is drawn from its members, text only', async () => {
+  const cases = [
+    [{ kind: 'groups', label: '分组', groups: [{ name: '第 1 组（2 人）', members: [student(1, '司马昊桐'), student(2, '<b>冯语萱</b>')] }] },
+      ['分组', '第 1 组（2 人）', '01', '司马昊桐', '02', '<b>冯语萱</b>']],
+    [{ kind: 'order', label: '随机顺序', order: [student(5, '欧阳明月'), student(3, '林一')] },
+      ['随机顺序', '1', '05', '欧阳明月', '2', '03', '林一']],
+    [{ kind: 'chips', label: '小组抽签', chips: ['第 3 组', '第 5 组'] }, ['小组抽签', '第 3 组', '第 5 组']],
+    [{ kind: 'chips', label: '随机数字', chips: [7, '<i>12</i>'] }, ['随机数字', '7', '<i>12</i>']],
+    [{ kind: 'dice', label: '掷骰子', dice: [3, 5, 6], sides: 6 }, ['掷骰子', '3', '5', '6', '合计 14']],
+    [{ kind: 'dice', label: '掷骰子', dice: [4], sides: 20 }, ['掷骰子', '4', 'D20']],
+    [{ kind: 'answer', label: '抛硬币', answer: '正面' }, ['抛硬币', '正面']],
+    [{ kind: 'answer', label: '随机字母', answer: 'Q' }, ['随机字母', 'Q']],
+    [{ kind: 'answer', label: '是或否', answer: '是' }, ['是或否', '是']],
+    [{ kind: 'cards', label: '抽卡', cards: [{ suit: '♥', rank: 'A', red: true }, { suit: '★', rank: '大王', red: true }] },
+      ['抽卡', '♥A', '★大王']],
+    [{ kind: 'rps', label: '猜拳', hands: [{ who: '你', hand: '✊ 石头' }, { who: '电脑', hand: '✌️ 剪刀' }], outcome: '你赢了' },
+      ['猜拳', '✊ 石头', '你', 'VS', '✌️ 剪刀', '电脑', '你赢了']],
+    [{ kind: 'colour', label: '随机颜色', hex: '#F5E6A8', name: '柔和马卡龙', ink: '#16171A' },
+      ['随机颜色', '#F5E6A8', '柔和马卡龙']],
+  ];
+  const { page, errors, close } = await openStage();
+  for (const [tool, texts] of cases) {
+    await send(page, base({ tool, status: '旧舞台的摘要' }));
+    const v = await shown(page);
+    assert.deepEqual(v.texts, texts, tool.kind);
+    assert.equal(v.markup, 0, `${tool.kind}: no markup`);
+  }
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('the colour fills the stage in its readable ink, worked out when the payload has none', async () => {
+  const { page, close } = await openStage();
+  const colours = () => page.evaluate(() => {
+    const stage = getComputedStyle(document.getElementById('stage'));
+    const hex = getComputedStyle(document.querySelector('.colour-hex'));
+    return { background: stage.backgroundColor, ink: hex.color };
+  });
+  await send(page, base({ tool: { kind: 'colour', label: '随机颜色', hex: '#F5E6A8', name: '浅黄' } }));
+  assert.deepEqual(await colours(), { background: 'rgb(245, 230, 168)', ink: 'rgb(22, 23, 26)' });
+  await send(page, base({ tool: { kind: 'colour', label: '随机颜色', hex: '#1B3A6B', ink: 'red; background: url(x)' } }));
+  assert.deepEqual(await colours(), { background: 'rgb(27, 58, 107)', ink: 'rgb(255, 255, 255)' });
+  // The next payload gives the stage its own colours back.
+  await send(page, base({ items: [student(7, '江晚舟')] }));
+  assert.deepEqual((await shown(page)).stage, []);
+  await close();
+});
+
+test('a malformed tool result falls back to its summary, then to the status', async () => {
+  const cases = [
+    [{ kind: 'dice', label: '掷骰子', dice: ['<b>6</b>'], text: '6' }, ['掷骰子', '6']],
+    [{ kind: 'groups', groups: 'none', text: '分成 4 组' }, ['分成 4 组']],
+    [{ kind: 'colour', label: '随机颜色', hex: 'javascript:1', text: '#123456' }, ['随机颜色', '#123456']],
+    [{ kind: 'rps', hands: [{ hand: '✊' }] }, ['旧舞台的摘要']],
+    [{ kind: 'unknown-kind', label: ['x'] }, ['旧舞台的摘要']],
+  ];
+  const { page, errors, close } = await openStage();
+  for (const [tool, texts] of cases) {
+    await send(page, base({ tool, status: '旧舞台的摘要' }));
+    assert.deepEqual((await shown(page)).texts, texts, JSON.stringify(tool));
+  }
+  await send(page, base({ tool: 'not a record', status: '已撤销' }));
+  assert.deepEqual((await shown(page)).texts, ['--', '已撤销'], 'a tool that is no record is ignored');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('the countdown follows its clock each second, pauses, and ends in the full-screen signal', async () => {
+  const { page, close } = await openStage();
+  await pauseClock(page);
+  const now = () => page.evaluate(() => Date.now());
+  await send(page, base({ timer: { total: 180, left: 65, running: true, at: await now() } }));
+  assert.deepEqual((await shown(page)).texts, ['01:05', '倒计时']);
+  await page.clock.runFor(999);
+  assert.equal((await shown(page)).texts[0], '01:05');
+  await page.clock.runFor(2);
+  assert.equal((await shown(page)).texts[0], '01:04');
+  await page.clock.runFor(30000);
+  assert.equal((await shown(page)).texts[0], '00:34');
+
+  await send(page, base({ timer: { total: 180, left: 34, running: false, at: await now() } }));
+  await page.clock.runFor(5000);
+  assert.deepEqual((await shown(page)).texts, ['00:34', '已暂停']);
+  await send(page, base({ timer: { total: 180, left: 180, running: false, at: await now() } }));
+  assert.deepEqual((await shown(page)).texts, ['03:00', '准备开始']);
+
+  await send(page, base({ timer: { total: 180, left: 2, running: true, at: await now() } }));
+  await page.clock.runFor(2100);
+  assert.deepEqual(await shown(page), { texts: ['00:00', '时间到'], stage: ['time-up'], markup: 0 });
+  // The signal stays, and the control page's own end report changes nothing...
+  await send(page, base({ timer: { total: 180, left: 0, running: false, ended: true, at: await now() } }));
+  await page.clock.runFor(60000);
+  assert.deepEqual((await shown(page)).stage, ['time-up']);
+  // ...until the next payload.
+  await send(page, base({ items: [student(7, '江晚舟')] }));
+  assert.deepEqual(await shown(page), { texts: ['07', '江晚舟'], stage: [], markup: 0 });
+
+  for (const odd of [{ left: 'soon', running: true }, { running: true }, 5]) {
+    await send(page, base({ timer: odd, status: '等待' }));
+    assert.deepEqual((await shown(page)).texts, ['--', '等待'], JSON.stringify(odd));
+  }
+  await close();
+});
+
+/** Records every text the card shows, with the page clock's time, and the moment of reveal. */
+const RECORDER = `(() => {
+  window.__frames = [];
+  addEventListener('DOMContentLoaded', () => {
+    const card = document.getElementById('card');
+    new MutationObserver(() => {
+      const main = card.querySelector('.main-line');
+      window.__frames.push({ t: performance.now(), text: main ? main.textContent : '',
+        rolling: card.classList.contains('rolling'), reveal: !!card.querySelector('.reveal') });
+    }).observe(card, { subtree: true, childList: true, characterData: true, attributes: true });
+  });
+})();`;
+
+test('a draw start runs the stage\'s own reel for its duration, then the result is revealed', async () => {
+  const { page, context, close } = await openStage({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(RECORDER);
+  await page.reload();
+  await pauseClock(page);
+  const previews = NAMES.map((n, i) => student(i + 1, n));
+  const t0 = await page.evaluate(() => Date.now());
+  await send(page, base({ primaryMode: 'name', effectLevel: 'full',
+    draw: { take: 1, durationMs: 1000, startedAt: t0, previews } }));
+  await page.clock.runFor(500);
+  const half = await page.evaluate(() => window.__frames.filter((f) => f.rolling));
+  const names = new Set(half.map((f) => f.text));
+  assert.ok(half.length >= 5, `previews swapped ${half.length} times in half the reel`);
+  assert.ok([...names].every((n) => NAMES.includes(n)), `only preview names: ${[...names]}`);
+  await page.clock.runFor(520);
+  const landed = await page.evaluate(() => window.__frames.length);
+  await page.clock.runFor(1000);
+  assert.equal(await page.evaluate(() => window.__frames.length), landed, 'after its duration the reel stands');
+  assert.equal(await page.evaluate(() => document.getElementById('card').classList.contains('landed')), true);
+
+  await send(page, base({ primaryMode: 'name', effectLevel: 'full', items: [student(3, '阿依古丽·买买提')] }));
+  assert.deepEqual((await shown(page)).texts, ['阿依古丽·买买提', '03 号']);
+  assert.equal(await page.evaluate(() => !!document.querySelector('.main-line.reveal')), true);
+  await page.clock.runFor(32);
+  assert.ok(await page.evaluate(() => document.querySelectorAll('#confetti .piece').length) > 40, 'confetti');
+  await page.clock.runFor(2000);
+  assert.equal(await page.evaluate(() => document.querySelectorAll('#confetti .piece').length), 0, 'the burst ends');
+  await close();
+});
+
+test('effects and speed of the draw follow its payload; a stale or malformed start shows no reel', async () => {
+  const { page, close } = await openStage();
+  await pauseClock(page);
+  const now = () => page.evaluate(() => Date.now());
+  const previews = NAMES.map((n, i) => student(i + 1, n));
+  const rolling = () => page.evaluate(() => document.getElementById('card').classList.contains('rolling'));
+
+  // Effects off: the same reel, a plain result with no pop and no paper.
+  await send(page, base({ effectLevel: 'off', draw: { take: 3, durationMs: 1800, startedAt: await now(), previews } }));
+  assert.equal(await page.evaluate(() => document.querySelectorAll('.tile').length), 3);
+  await page.clock.runFor(1700);
+  assert.equal(await rolling(), true, 'a slow draw is still rolling at 1.7 s');
+  await page.clock.runFor(200);
+  await send(page, base({ effectLevel: 'off', items: [student(1, '林一'), student(2, '陈屿'), student(3, '冯语萱')] }));
+  await page.clock.runFor(32);
+  assert.equal(await page.evaluate(() => document.querySelectorAll('.reveal, #confetti .piece').length), 0);
+
+  // Light effects: fewer pieces.
+  await send(page, base({ effectLevel: 'light', draw: { take: 1, durationMs: 600, startedAt: await now(), previews } }));
+  await page.clock.runFor(650);
+  await send(page, base({ effectLevel: 'light', items: [student(9, '林一')] }));
+  await page.clock.runFor(32);
+  const light = await page.evaluate(() => document.querySelectorAll('#confetti .piece').length);
+  assert.ok(light > 0 && light < 60, `light burst of ${light}`);
+
+  // A start from long ago (a control page that closed mid-draw) and malformed ones: no reel.
+  for (const draw of [{ take: 1, durationMs: 1000, startedAt: (await now()) - 60000, previews },
+    { take: 0, previews }, { take: 'two', previews }, { take: 1.5 }]) {
+    await send(page, base({ draw, status: '等待' }));
+    assert.equal(await rolling(), false, JSON.stringify(draw).slice(0, 60));
+    assert.deepEqual((await shown(page)).texts, ['--', '等待']);
+  }
+  // A reel whose result never comes gives way to the waiting display.
+  await send(page, base({ draw: { take: 1, durationMs: 500, startedAt: await now(), previews: [] }, status: '等待' }));
+  assert.equal(await rolling(), true);
+  await page.clock.runFor(3500);
+  assert.deepEqual((await shown(page)).texts, ['--', '等待']);
+  await close();
+});
+
+test('a batch of ten fits the 960 × 620 preview with no name broken, in both modes', async () => {
+  const items = NAMES.map((n, i) => student(i + 1, n));
+  const { page, close } = await openStage({ viewport: { width: 960, height: 620 } });
+  for (const primaryMode of ['number', 'name']) {
+    await send(page, base({ primaryMode, items }));
+    const faults = await page.evaluate(() => {
+      const card = document.getElementById('card').getBoundingClientRect();
+      const found = [];
+      for (const node of document.querySelectorAll('.tile, .tile .fit')) {
+        const r = node.getBoundingClientRect();
+        if (r.top < card.top - 0.5 || r.bottom > card.bottom + 0.5 || r.left < card.left || r.right > card.right) {
+          found.push(`${node.textContent} outside the card`);
+        }
+        // One line: the text of a broken name would stand on two line boxes.
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        const lines = new Set([...range.getClientRects()].map((q) => Math.round(q.top))).size;
+        if (node.matches('.fit') && (lines !== 1 || node.scrollWidth > node.clientWidth + 1)) {
+          found.push(`${node.textContent} broken or cut`);
+        }
+      }
+      return found;
+    });
+    assert.deepEqual(faults, [], primaryMode);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('.tile').length), 10);
+  }
+  await close();
+});
+
+test('in a browser a double-click toggles fullscreen; hint, close button and pointer step aside', async () => {
+  const { page, close } = await openPage(browser, server, { path: 'stage.html', viewport: { width: 960, height: 620 } });
+  const state = () => page.evaluate(() => ({
+    fullscreen: !!document.fullscreenElement,
+    hint: getComputedStyle(document.querySelector('.hint')).visibility,
+    close: getComputedStyle(document.getElementById('closeBtn')).visibility,
+    cursor: getComputedStyle(document.body).cursor,
+  }));
+  assert.deepEqual(await state(), { fullscreen: false, hint: 'visible', close: 'visible', cursor: 'auto' });
+  await page.mouse.dblclick(480, 400);
+  await page.waitForFunction(() => document.body.classList.contains('fullscreen'));
+  assert.deepEqual(await state(), { fullscreen: true, hint: 'hidden', close: 'hidden', cursor: 'auto' });
+  await page.mouse.move(500, 300);
+  assert.equal((await state()).close, 'visible', 'moving the pointer brings the close button back');
+  await page.waitForFunction(() => document.body.classList.contains('pointer-idle'), null, { timeout: 4000 });
+  assert.deepEqual(await state(), { fullscreen: true, hint: 'hidden', close: 'hidden', cursor: 'none' });
+  await page.mouse.dblclick(480, 400);
+  await page.waitForFunction(() => !document.body.classList.contains('fullscreen'));
+  assert.deepEqual(await state(), { fullscreen: false, hint: 'visible', close: 'visible', cursor: 'auto' });
+  await close();
+});
+
+test('in the shell the window\'s own fullscreen, reported by the shell, hides the hint', async () => {
+  const { page, close } = await openStage();
+  const hint = () => page.evaluate(() => getComputedStyle(document.querySelector('.hint')).visibility);
+  await page.mouse.dblclick(300, 300);  // the shell's window toggles itself: the page asks for nothing
+  assert.equal(await page.evaluate(() => !!document.fullscreenElement), false);
+  await page.evaluate(() => window.__shellEmit('stage-fullscreen', { fullscreen: true }));
+  assert.equal(await hint(), 'hidden');
+  await page.evaluate(() => window.__shellEmit('stage-fullscreen', { fullscreen: 'yes' }));
+  assert.equal(await hint(), 'visible');
+  await close();
+});
