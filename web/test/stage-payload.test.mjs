@@ -19,7 +19,7 @@ test('members are written in contract order with the round progress after the dr
   const batch = [cls.students[2], cls.students[0], cls.students[1]];
   const p = buildStagePayload(state, cls, batch, true, '', ACCENTS);
   assert.deepEqual(Object.keys(p),
-    ['classTitle', 'progress', 'primaryMode', 'settled', 'status', 'externalScale', 'accentColor', 'items']);
+    ['classTitle', 'progress', 'primaryMode', 'settled', 'status', 'externalScale', 'accentColor', 'items', 'effectLevel']);
   assert.equal(p.progress, '3 / 45');
   assert.equal(p.settled, true);
   assert.deepEqual(p.items.map((i) => Object.keys(i)), [['no', 'noText', 'name'], ['no', 'noText', 'name'], ['no', 'noText', 'name']]);

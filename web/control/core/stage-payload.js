@@ -14,17 +14,23 @@ function stageAccent(accents, key) {
   return entry && typeof entry.dark === 'string' && entry.dark ? entry.dark : FALLBACK_STAGE_ACCENT;
 }
 
+const EFFECT_LEVELS = ['full', 'light', 'off'];
+// Optional members, after the original ones, in this order; each only when given.
+const SHOWS = ['draw', 'tool', 'timer'];
+
 /**
- * state: the AppState; cls: a ClassEntry; items: Student records in batch order;
- * accents: the ACCENTS table ({ key: { dark, ... } }); blanked: the teacher has blacked the stage out.
- * `blanked` is sent only while true, last, so the payloads of stage pages that predate it stay as they were.
+ * state: the AppState; cls: a ClassEntry, or null for a tool used without any class;
+ * items: Student records in batch order; accents: the ACCENTS table ({ key: { dark, ... } });
+ * blanked: the teacher has blacked the stage out; shows: what else the stage shows
+ * ({ draw, tool, timer }, core/stage-shows.js). `blanked` is sent only while true, last, so the
+ * payloads of stage pages that predate it stay as they were.
  */
-export function buildStagePayload(state, cls, items, settled = false, status = '', accents = {}, blanked = false) {
-  const students = Array.isArray(cls.students) ? cls.students : [];
+export function buildStagePayload(state, cls, items, settled = false, status = '', accents = {}, blanked = false, shows = {}) {
+  const students = cls && Array.isArray(cls.students) ? cls.students : [];
   const scale = state.externalStageScale;
   const payload = {
-    classTitle: String(cls.title ?? ''),
-    progress: `${roundOf(state, cls.id).length} / ${students.length}`,
+    classTitle: cls ? String(cls.title ?? '') : '',
+    progress: cls ? `${roundOf(state, cls.id).length} / ${students.length}` : '',
     primaryMode: state.primaryMode,
     settled: settled === true,
     status: typeof status === 'string' ? status : '',
@@ -35,7 +41,9 @@ export function buildStagePayload(state, cls, items, settled = false, status = '
       noText: fmtNo(s.no, state.padZero),
       name: s.name,
     })),
+    effectLevel: EFFECT_LEVELS.includes(state.effectLevel) ? state.effectLevel : 'full',
   };
+  for (const key of SHOWS) if (shows && shows[key]) payload[key] = shows[key];
   if (blanked === true) payload.blanked = true;
   return payload;
 }
