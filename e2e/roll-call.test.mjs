@@ -244,7 +244,7 @@ test('class titles and names from the roster reach the page as text', async () =
   await close();
 });
 
-test('the stage hears the commit, the number/name and padding switches, undo and clear, nothing else', async () => {
+test('the stage hears the commit, the number/name and padding switches, put back, undo and clear, nothing else', async () => {
   const { page, close } = await open(record({ pickCount: 2 }), { firstInRosterOrder: true });
   const payload = () => page.evaluate(() => JSON.parse(localStorage.getItem('tavlo_stage_payload') ?? 'null'));
   const brief = (p) => p && {
@@ -259,7 +259,7 @@ test('the stage hears the commit, the number/name and padding switches, undo and
     ['#swPad', { settled: true, status: '', mode: 'name', progress: '2 / 4', items: '7,12' }],
     ['#swFair', 'unchanged'],
     ['#pcInc', 'unchanged'],
-    ['.round-panel [data-no="12"]', 'unchanged'],
+    ['.round-panel [data-no="12"]', { settled: true, status: '', mode: 'name', progress: '1 / 4', items: '7' }],
     ['#btnUndo', { settled: false, status: '已撤销', mode: 'name', progress: '0 / 4', items: '' }],
   ];
   let last = null;

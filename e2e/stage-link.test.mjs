@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { startServer, launchBrowser, openPage, shellCalls } from './support/harness.mjs';
 
 const KEY = 'tavlo_stage_payload';
-const MEMBERS = ['classTitle', 'progress', 'primaryMode', 'settled', 'status', 'externalScale', 'accentColor', 'items'];
+const MEMBERS = ['classTitle', 'progress', 'primaryMode', 'settled', 'status', 'externalScale', 'accentColor', 'items', 'effectLevel'];
 const NO_CLASSES = { classes: [], userClearedRoster: true, selected: 'welcome', activeClassId: '' };
 
 let server, browser;
@@ -46,7 +46,7 @@ test('a handshake is answered on all three channels with the members in order', 
   assert.deepEqual(Object.keys(stored), MEMBERS);
   assert.deepEqual(stored, {
     classTitle: '初一 1 班', progress: '0 / 20', primaryMode: 'number', settled: true, status: '',
-    externalScale: 1.2, accentColor: '#0A84FF', items: [],
+    externalScale: 1.2, accentColor: '#0A84FF', items: [], effectLevel: 'full',
   });
   const calls = (await shellCalls(page)).filter((c) => c.name === 'sync_stage');
   assert.equal(calls.length, 1);
@@ -84,7 +84,8 @@ test('a three-student draw reaches the stage in batch order, settled, with the r
   await stage.waitForFunction(() => document.getElementById('clsTitle').textContent === '初一 1 班');
   await page.evaluate((k) => localStorage.removeItem(k), KEY);
   await page.keyboard.press('Control+Enter');
-  await page.waitForFunction((k) => localStorage.getItem(k) !== null, KEY, { timeout: 10000 });
+  // The draw's start goes first (for the stage's own reel), the result at its end.
+  await page.waitForFunction((k) => JSON.parse(localStorage.getItem(k) ?? 'null')?.settled === true, KEY, { timeout: 10000 });
 
   const sent = JSON.parse(await storedPayload(page));
   const round = await page.evaluate(() => JSON.parse(localStorage.getItem('tavlo_web_v41_state')).drawnByClass.C101);
@@ -92,8 +93,8 @@ test('a three-student draw reaches the stage in batch order, settled, with the r
   assert.deepEqual(sent.items.map((i) => i.no), round);
   assert.equal(sent.settled, true);
   assert.equal(sent.progress, '3 / 20');
-  await stage.waitForFunction(() => document.querySelectorAll('#card .tile').length === 3);
-  assert.equal(await stage.locator('#progressText').textContent(), '3 / 20');
+  await stage.waitForFunction(() => document.getElementById('progressText').textContent === '3 / 20');
+  assert.equal(await stage.locator('#card .tile').count(), 3);
   await close();
 });
 
@@ -167,7 +168,9 @@ test('a draw reaches the stage unchanged: odd characters, zero padding in name m
   await stage.goto(`${server.url}/stage.html`);
   await stage.waitForFunction((t) => document.getElementById('clsTitle').textContent === t, title);
   await page.keyboard.press('Control+Enter');
-  await stage.waitForFunction(() => document.querySelector('#card .sub-line')?.textContent === '07 号', null, { timeout: 10000 });
+  // The reel shows the one student too; the settled line is the result.
+  await stage.waitForFunction(() => document.querySelector('#card .main-line.settled + .sub-line')?.textContent === '07 号',
+    null, { timeout: 10000 });
 
   const sent = JSON.parse(await storedPayload(page));
   assert.equal(sent.classTitle, title);

@@ -1,5 +1,5 @@
 // Pure geometry of the stage: how a batch of tiles fits the card, how long a reel waits between
-// two previews, the countdown's text. No DOM here, so Node tests drive it directly.
+// two previews, how much of a countdown is left. No DOM here, so Node tests drive it directly.
 
 /**
  * The column count that shows `count` tiles of natural size `tile` ({ width, height }) the
@@ -30,12 +30,6 @@ export function reelElapsed(startedAt, now) {
   if (typeof startedAt !== 'number' || !Number.isFinite(startedAt)) return 0;
   // A start stamped in the future (a clock set back) counts as just begun.
   return Math.max(0, now - startedAt);
-}
-
-/** Seconds as m:ss the way the countdown shows them, minutes in two digits at least. */
-export function clockText(seconds) {
-  const s = Math.max(0, Math.floor(seconds));
-  return `${String(Math.floor(s / 60)).padStart(2, '0')}:${String(s % 60).padStart(2, '0')}`;
 }
 
 /** Seconds left of a countdown sent at `at` with `left` seconds, at time `now`. */

@@ -2,7 +2,8 @@
 // control page sent it, so no payload is needed per second; its end turns the whole stage into
 // the end signal until the next payload.
 import { line, numberIn } from './dom.js';
-import { clockText, secondsLeft } from './layout.js';
+import { secondsLeft } from './layout.js';
+import { timeText as clockText } from '../control/core/tools/timer.js';
 
 const MAX_SECONDS = 100 * 60;
 

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chooseGrid, previewGap, reelElapsed, clockText, secondsLeft } from '../stage/layout.js';
+import { chooseGrid, previewGap, reelElapsed, secondsLeft } from '../stage/layout.js';
 
 test('a batch takes the column count that keeps its tiles largest, never more than fit', () => {
   const tile = { width: 210, height: 160 };
@@ -33,8 +33,7 @@ test('the reel keeps the deck rhythm and counts a start from the sender\'s clock
   assert.equal(reelElapsed('soon', 1300), 0);
 });
 
-test('the countdown reads m:ss and counts whole seconds from its send', () => {
-  assert.deepEqual([0, 5, 59, 60, 95, 5999, -3].map(clockText), ['00:00', '00:05', '00:59', '01:00', '01:35', '99:59', '00:00']);
+test('the countdown counts whole seconds from its send', () => {
   assert.equal(secondsLeft(95, true, 10000, 10999), 95);
   assert.equal(secondsLeft(95, true, 10000, 11000), 94);
   assert.equal(secondsLeft(95, false, 10000, 50000), 95, 'a paused countdown stands still');

@@ -38,11 +38,13 @@ test('a draw start carries the whole pool, or a spread of it for a large one, wi
 });
 
 test('tool results keep their members and summaries', () => {
-  const g = stageTools.groups([[{ no: 3, name: '林一' }], [{ no: 12, name: '陈屿' }, { no: 1, name: '王小明' }]], true, '2 组（1/2 人）');
+  const g = stageTools.groups([[{ no: 3, name: '林一' }], [{ no: 12, name: '陈屿' }, { no: 1, name: '王小明' }]], true, true, '2 组（1/2 人）');
   assert.deepEqual(g.groups, [
     { name: '第 1 组（1 人）', members: [{ no: 3, noText: '03', name: '林一' }] },
     { name: '第 2 组（2 人）', members: [{ no: 12, noText: '12', name: '陈屿' }, { no: 1, noText: '01', name: '王小明' }] },
   ]);
+  assert.deepEqual(stageTools.order([{ no: 3, name: '林一' }], true, false, '').order, [{ no: 3, noText: '', name: '林一' }],
+    'seat numbers hidden as on the page');
   assert.deepEqual(stageTools.lottery([3, 5], '第 3 组 · 第 5 组').chips, ['第 3 组', '第 5 组']);
   assert.deepEqual(stageTools.dice([3, 5, 6], 6), { kind: 'dice', label: '掷骰子', text: '3 + 5 + 6 = 14', dice: [3, 5, 6], sides: 6 });
   assert.equal(stageTools.colour('#F5E6A8', '柔和马卡龙').ink, '#16171A');

@@ -11,6 +11,8 @@ import { RPS_MOVES, RPS_OUTCOMES } from './tools/rps.js';
 export const DRAW_PREVIEW_CAP = 60;
 
 const seat = (s, padZero) => ({ no: s.no, noText: fmtNo(s.no, padZero), name: s.name });
+// Where the teacher hides seat numbers, the stage hides them too.
+const member = (s, padZero, showNo) => ({ no: s.no, noText: showNo ? fmtNo(s.no, padZero) : '', name: s.name });
 
 /**
  * A draw's start: how many are drawn, for how long, since when (`now` in ms since the epoch,
@@ -27,11 +29,13 @@ export function drawStart(pool, take, durationMs, now, padZero, u) {
 
 /** Each tool's result as the stage draws it; `text` is the summary shown where a shape fails. */
 export const stageTools = {
-  groups: (groups, padZero, text) => ({
+  groups: (groups, padZero, showNo, text) => ({
     kind: 'groups', label: '分组', text,
-    groups: groups.map((g, i) => ({ name: groupHeading(i, g), members: g.map((s) => seat(s, padZero)) })),
+    groups: groups.map((g, i) => ({ name: groupHeading(i, g), members: g.map((s) => member(s, padZero, showNo)) })),
   }),
-  order: (order, padZero, text) => ({ kind: 'order', label: '随机顺序', text, order: order.map((s) => seat(s, padZero)) }),
+  order: (order, padZero, showNo, text) => ({
+    kind: 'order', label: '随机顺序', text, order: order.map((s) => member(s, padZero, showNo)),
+  }),
   lottery: (groups, text) => ({ kind: 'chips', label: '小组抽签', text, chips: groups.map((g) => `第 ${g} 组`) }),
   numbers: (numbers, text) => ({ kind: 'chips', label: '随机数字', text, chips: numbers.map(String) }),
   dice: (values, faces) => ({ kind: 'dice', label: '掷骰子', text: `${values.join(' + ')} = ${diceSum(values)}`, dice: values, sides: faces }),

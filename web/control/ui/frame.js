@@ -17,7 +17,7 @@ import { renderTool } from './tools/index.js';
 import { renderClassroom } from './classroom.js';
 import { renderMiniBar, setMiniMode } from './mini-bar.js';
 import { openFilePicker } from './roster-import.js';
-import { openStage } from './stage-link.js';
+import { openStage, stageFollowsClass } from './stage-link.js';
 import { applyAppearance, renderedTheme } from './theme.js';
 import './roll-call.js';
 
@@ -32,6 +32,7 @@ export function renderAll() {
   else if (tool !== null) renderTool(tool);
   else renderClassroom(false);
   if (session.miniActive) renderMiniBar();
+  stageFollowsClass();
 }
 
 // The settings page shows the top bar's choices too; it is redrawn so that its controls agree.

@@ -10,10 +10,10 @@ import { renderAll } from './redraw.js';
 import { routeShowsRollCall } from './routes.js';
 import { closeDrawer } from './drawer.js';
 import { renderSidebar } from './sidebar.js';
-import { syncStage } from './stage-link.js';
+import { syncStage, syncStageDraw } from './stage-link.js';
 import { renderClassroom } from './classroom.js';
 import { renderMiniBar } from './mini-bar.js';
-import { playDrawAnimation } from './draw-animation.js';
+import { playDrawAnimation, drawDuration } from './draw-animation.js';
 import { playChime } from '../platform/audio.js';
 import { speak } from '../platform/speech.js';
 
@@ -26,6 +26,7 @@ export function runPick(isAbsent) {
     return;
   }
   session.rolling = true;
+  syncStageDraw(cls, decided.pool, decided.take, drawDuration(state.pickSpeed));
   playDrawAnimation(cls, decided.pool, decided.take, () => commitPick(cls, decided.winners));
 }
 
@@ -76,6 +77,7 @@ export function putBack(no) {
     closeDrawer();
     renderAll();
   });
+  syncStage(cls, session.lastPickBatch, true);
 }
 
 defineActions('click', {

@@ -8,6 +8,8 @@ import { ACCENTS } from './theme.js';
 import { hasShell, invoke } from '../platform/shell.js';
 import { writeText } from '../platform/storage.js';
 import { buildStagePayload, STAGE_PAYLOAD_KEY, STAGE_CHANNEL_NAME, STAGE_READY } from '../core/stage-payload.js';
+import { drawStart, timerShow } from '../core/stage-shows.js';
+import { timeText } from '../core/tools/timer.js';
 
 export const STAGE_WINDOW_NAME = 'tavlo_external_stage';
 const SHELL_OPEN_SEND_MS = 350;
@@ -15,19 +17,57 @@ const BROWSER_OPEN_SEND_MS = 380;
 
 let channel = null;
 
-export function syncStage(cls, batch, settled = false, status = '') {
-  if (!cls) return;
+// The class the stage last heard of; undefined until the page's first redraw.
+let stageClassId;
+
+function send(cls, items, settled, status, shows) {
   let payload;
   try {
-    payload = buildStagePayload(state, cls, batch, settled, status, ACCENTS);
+    payload = buildStagePayload(state, cls, items, settled, status, ACCENTS, shows);
   } catch {
     return;
   }
+  stageClassId = cls ? cls.id : null;
   try { writeText(STAGE_PAYLOAD_KEY, JSON.stringify(payload)); } catch { /* never visible */ }
   if (channel) {
     try { channel.postMessage(payload); } catch { /* a closed channel reaches nobody anyway */ }
   }
   if (hasShell()) invoke('sync_stage', { payload }).catch(() => {});
+}
+
+export function syncStage(cls, batch, settled = false, status = '') {
+  if (cls) send(cls, batch, settled, status);
+}
+
+/** A draw starts: the stage plays its own reel of the pool's names for `durationMs`. */
+export function syncStageDraw(cls, pool, take, durationMs) {
+  if (cls) send(cls, [], false, '点名中…', { draw: drawStart(pool, take, durationMs, Date.now(), state.padZero, Math.random) });
+}
+
+/** A tool's result (core/stage-shows.js), for the active class; older stages show its summary. */
+export function syncStageTool(tool) {
+  if (!tool) return;
+  send(getCls() ?? null, [], true, tool.text ?? '', { tool: { ...tool, at: Date.now() } });
+}
+
+/** The countdown as it stands now; the stage counts on by itself while it runs. */
+export function syncStageTimer(total, left, running, ended = false) {
+  const status = ended ? '时间到' : `倒计时 ${timeText(Math.max(0, left))}`;
+  send(getCls() ?? null, [], false, status, { timer: timerShow(total, left, running, ended, Date.now()) });
+}
+
+/**
+ * Called after every full redraw: when the pages now show another class than the stage, the
+ * stage clears to that class's waiting display. At the first redraw the stored payload stays.
+ */
+export function stageFollowsClass() {
+  const cls = getCls();
+  const id = cls ? cls.id : null;
+  if (stageClassId === undefined) {
+    stageClassId = id;
+    return;
+  }
+  if (id !== stageClassId && !session.rolling) send(cls ?? null, [], false, '');
 }
 
 // The batch is read when the timer fires: a draw in the meantime is shown, not undone.

@@ -5,6 +5,7 @@ import { defineActions } from '../actions.js';
 import { $ } from '../dom.js';
 import { cardCount, drawCards, cardsText } from '../../core/tools/cards.js';
 import { settleInPlace, stepped } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
 import { toolPage, resultStage, keyPlay, optRow, stepper, toggle } from './page-parts.js';
 
 const corner = (card, where) =>
@@ -29,7 +30,7 @@ function drawTheCards() {
   const cards = drawCards(state.cardCount, state.cardJokers === true, Math.random);
   const row = $('cardRow');
   if (row) row.innerHTML = String(html`${cards.map(cardHTML)}`);
-  settleInPlace('抽卡', cardsText(cards));
+  settleInPlace('抽卡', cardsText(cards), stageTools.cards(cards, cardsText(cards)));
 }
 
 defineActions('click', {

@@ -10,6 +10,8 @@ import { tallyOf } from '../../core/tools/clamp.js';
 import { renderAll } from '../redraw.js';
 import { renderSidebar } from '../sidebar.js';
 import { onToolPage } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
+import { syncStageTool } from '../stage-link.js';
 import { toolPage, resultStage, keyPlay, keySec, optRow, textField } from './page-parts.js';
 
 const TOSS_MS = 220;
@@ -44,6 +46,7 @@ function flipCoin() {
     const label = coinLabels(state.coinHeads, state.coinTails)[face];
     logHist('硬币', '-', label);
     playChime(state);
+    syncStageTool(stageTools.coin(label));
     // The page may have been left during the toss: then only the sidebar's count changes.
     if (!onToolPage('coin')) {
       renderSidebar();

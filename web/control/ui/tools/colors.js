@@ -7,6 +7,7 @@ import { toast } from '../toast.js';
 import { copyText } from '../../platform/clipboard.js';
 import { PALETTES, paletteOf, drawColor, inkOn, COLOR_START } from '../../core/tools/colors.js';
 import { settleInPlace } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
 import { toolPage, resultStage, bigResult, showResult, keyPlay, keySec, optRow, pills } from './page-parts.js';
 
 const PALETTE_PILLS = PALETTES.map((p) => ({ value: p.key, label: p.label }));
@@ -30,7 +31,7 @@ function drawTheColor() {
   const stage = $('toolStage');
   if (stage) stage.style.cssText = stageColours(currentHex);
   showResult(currentHex);
-  settleInPlace('随机颜色', currentHex);
+  settleInPlace('随机颜色', currentHex, stageTools.colour(currentHex, paletteOf(state.colorPalette).label));
 }
 
 defineActions('click', {

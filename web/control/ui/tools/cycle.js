@@ -6,20 +6,26 @@ import { toolRoute } from '../routes.js';
 import { renderSidebar } from '../sidebar.js';
 import { playChime } from '../../platform/audio.js';
 import { showResult } from './page-parts.js';
+import { syncStageTool } from '../stage-link.js';
 
-/** Tools that redraw: log (which saves), chime, redraw page and sidebar, show the result. */
-export function settle(kind, clsTitle, logText, shownText = logText) {
+/**
+ * Tools that redraw: log (which saves), chime, redraw page and sidebar, show the result, and
+ * send it to the stage (`stage`, a tool result of core/stage-shows.js).
+ */
+export function settle(kind, clsTitle, logText, shownText, stage) {
   logHist(kind, clsTitle, logText);
   playChime(state);
   renderAll();
-  showResult(shownText);
+  showResult(shownText ?? logText);
+  syncStageTool(stage);
 }
 
 /** Tools that draw their result in place; the history entry saves the state. */
-export function settleInPlace(kind, logText) {
+export function settleInPlace(kind, logText, stage) {
   logHist(kind, '-', logText);
   playChime(state);
   renderSidebar();
+  syncStageTool(stage);
 }
 
 /** Is this tool's page the one shown? */

@@ -8,6 +8,7 @@ import {
   D6_PIPS, DIE_KINDS, diceCount, diceFaces, restingFace, rollDice, diceLine, diceLogText,
 } from '../../core/tools/dice.js';
 import { settleInPlace, stepped } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
 import { toolPage, resultStage, keyPlay, optRow, stepper, pills } from './page-parts.js';
 
 const FRAME_MS = 65;
@@ -59,7 +60,7 @@ function rollTheDice() {
     clearInterval(handle);
     const line = $('diceLine');
     if (line) line.textContent = diceLine(values);
-    settleInPlace('骰子', diceLogText(values));
+    settleInPlace('骰子', diceLogText(values), stageTools.dice(values, faces));
   }, FRAME_MS);
 }
 

@@ -6,6 +6,7 @@ import {
   lotteryTotal, lotteryCount, lotteryDrawn, lotteryRemaining, drawGroups, lotteryText, LOTTERY_MIN, LOTTERY_MAX,
 } from '../../core/tools/group-lottery.js';
 import { settle, stepped } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
 import {
   toolPage, resultStage, bigResult, keyPlay, keySec, optRow, stepper, toggle, chipRow,
 } from './page-parts.js';
@@ -39,7 +40,8 @@ function drawLottery() {
   const groups = drawGroups(total, lotteryCount(state.groupPickCount), drawnList(), noRepeat, Math.random);
   if (!groups.length) return;
   if (noRepeat) state.groupPickDrawn = drawnList().concat(groups);
-  settle('小组抽签', '-', lotteryText(groups));
+  const text = lotteryText(groups);
+  settle('小组抽签', '-', text, text, stageTools.lottery(groups, text));
 }
 
 defineActions('click', {

@@ -11,6 +11,7 @@ import {
 } from '../../core/tools/grouping.js';
 import { clsSelectHTML, rosterClass } from './class-select.js';
 import { settle, stepped } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
 import {
   toolPage, resultStage, hint, keyPlay, keySec, optRow, stepper, segmented, toggle,
 } from './page-parts.js';
@@ -47,7 +48,8 @@ function makeGroups() {
   if (!cls) return;
   const groups = dealGroups(cls.students, state.groupMode, state.groupVal, Math.random);
   session.lastGroup = groups;
-  settle('分组', cls.title, groupingLogText(groups));
+  const text = groupingLogText(groups);
+  settle('分组', cls.title, text, text, stageTools.groups(groups, state.padZero, state.groupShowNo, text));
 }
 
 defineActions('click', {

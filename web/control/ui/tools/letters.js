@@ -3,6 +3,7 @@ import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import { LETTER_RANGES, letterRangeOf, drawLetter } from '../../core/tools/letters.js';
 import { settleInPlace } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
 import { toolPage, resultStage, bigResult, showResult, keyPlay, optRow, pills, toggle } from './page-parts.js';
 
 const RANGE_PILLS = LETTER_RANGES.map((r) => ({ value: r.key, label: r.label }));
@@ -22,7 +23,7 @@ defineActions('click', {
   'letter-draw': () => {
     const letter = drawLetter(state.letterRange, state.letterUpper === true, Math.random);
     showResult(letter);
-    settleInPlace('随机字母', letter);
+    settleInPlace('随机字母', letter, stageTools.letter(letter));
   },
   'letter-range': (event, el) => update((s) => { s.letterRange = letterRangeOf(el.dataset.value).key; }),
   'letter-upper': () => update((s) => { s.letterUpper = !s.letterUpper; }),

@@ -7,6 +7,7 @@ import {
   numbersLogText, numbersShownText, numMinOf, numMaxOf, NUM_MIN_DEFAULT, NUM_MAX_DEFAULT,
 } from '../../core/tools/numbers.js';
 import { settle } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
 import {
   toolPage, resultStage, bigResult, keyPlay, keySec, optRow, toggle, numberField, chipRow,
 } from './page-parts.js';
@@ -40,7 +41,8 @@ function drawNumberBatch() {
   const numbers = drawNumbers(state, Math.random);
   if (!numbers.length) return;
   if (state.numNoRepeat === true) state.numDrawn = drawnList().concat(numbers);
-  settle('随机数字', '-', numbersLogText(numbers), numbersShownText(numbers));
+  settle('随机数字', '-', numbersLogText(numbers), numbersShownText(numbers),
+    stageTools.numbers(numbers, numbersShownText(numbers)));
 }
 
 defineActions('click', {

@@ -8,6 +8,7 @@ import { copyText } from '../../platform/clipboard.js';
 import { orderLogText, orderCopyText } from '../../core/tools/order.js';
 import { clsSelectHTML, rosterClass } from './class-select.js';
 import { settle } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
 import { toolPage, resultStage, hint, keyPlay, keySec, optRow, toggle } from './page-parts.js';
 
 const orderCells = (order) => html`<div class="seq-grid">${order.map((s, i) => html`
@@ -35,7 +36,8 @@ defineActions('click', {
     const cls = rosterClass();
     if (!cls) return;
     session.lastSeq = shuffle(cls.students);
-    settle('顺序', cls.title, orderLogText(session.lastSeq));
+    const text = orderLogText(session.lastSeq);
+    settle('顺序', cls.title, text, text, stageTools.order(session.lastSeq, state.padZero, state.seqShowNo, text));
   },
   'seq-copy': () => {
     const order = session.lastSeq ?? [];

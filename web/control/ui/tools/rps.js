@@ -5,6 +5,7 @@ import { defineActions } from '../actions.js';
 import { RPS_MOVES, playRps } from '../../core/tools/rps.js';
 import { tallyOf } from '../../core/tools/clamp.js';
 import { settle } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
 import { toolPage, resultStage, bigResult, keySec } from './page-parts.js';
 
 const rpsTally = () => tallyOf(state.rpsStats, ['w', 'l', 'd']);
@@ -30,7 +31,7 @@ defineActions('click', {
     const tally = rpsTally();
     tally[game.outcome] += 1;
     state.rpsStats = tally;
-    settle('猜拳', '-', game.logText, game.shownText);
+    settle('猜拳', '-', game.logText, game.shownText, stageTools.rps(mine, game.computer, game.outcome, game.shownText));
   },
   'rps-reset': () => update((s) => { s.rpsStats = { w: 0, l: 0, d: 0 }; }),
 });

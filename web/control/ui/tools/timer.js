@@ -11,6 +11,7 @@ import {
 import { renderAll } from '../redraw.js';
 import { onToolPage } from './cycle.js';
 import { $ } from '../dom.js';
+import { syncStageTimer } from '../stage-link.js';
 import { toolPage, resultStage, keyPlay, keySec, optRow, toggle, numberField } from './page-parts.js';
 
 const TICK_MS = 1000;
@@ -66,6 +67,7 @@ function tick() {
   if (arc) arc.style.strokeDashoffset = ringOffset(shown, timerTotal);
   if (timerLeft > 0) return;
   stopTick();
+  syncStageTimer(timerTotal, 0, false, true);
   if (state.timerAlertSound === true) playChime(state);
   toast('课堂倒计时结束');
   if (onToolPage('timer')) renderAll();
@@ -76,6 +78,7 @@ function setLength(seconds) {
   timerTotal = seconds;
   timerLeft = seconds;
   renderAll();
+  syncStageTimer(timerTotal, timerLeft, false);
 }
 
 defineActions('click', {
@@ -87,11 +90,13 @@ defineActions('click', {
       timerHandle = setInterval(tick, TICK_MS);
     }
     renderAll();
+    syncStageTimer(timerTotal, timerLeft, timerHandle !== null);
   },
   'timer-reset': () => {
     stopTick();
     timerLeft = timerTotal;
     renderAll();
+    syncStageTimer(timerTotal, timerLeft, false);
   },
   'timer-preset': (event, el) => setLength(Number(el.dataset.value)),
   'timer-alert': () => update((s) => { s.timerAlertSound = !s.timerAlertSound; }),

@@ -6,6 +6,7 @@ import { yesNoLabels, decideYesNo, YES_DEFAULT, NO_DEFAULT } from '../../core/to
 import { typedLabel } from '../../core/tools/labels.js';
 import { tallyOf } from '../../core/tools/clamp.js';
 import { settle } from './cycle.js';
+import { stageTools } from '../../core/stage-shows.js';
 import { toolPage, resultStage, bigResult, keyPlay, keySec, optRow, textField } from './page-parts.js';
 
 const yesNoTally = () => tallyOf(state.yesNoStats, ['y', 'n']);
@@ -34,7 +35,8 @@ defineActions('click', {
     const tally = yesNoTally();
     tally[answer] += 1;
     state.yesNoStats = tally;
-    settle('是或否', '-', yesNoLabels(state.yesLabel, state.noLabel)[answer]);
+    const label = yesNoLabels(state.yesLabel, state.noLabel)[answer];
+    settle('是或否', '-', label, label, stageTools.yesNo(label));
   },
   'yesno-reset': () => update((s) => { s.yesNoStats = { y: 0, n: 0 }; }),
 });

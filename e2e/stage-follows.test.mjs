@@ -1,0 +1,141 @@
+// The stage following the control page, both open in one browser: the draw plays on both and
+// ends on both within 100 ms, each tool's result and the countdown reach it, and switching
+// class clears it to that class's waiting display.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, launchBrowser, openPage } from './support/harness.mjs';
+import { demoClasses } from './tools-helpers.mjs';
+
+const KEY = 'tavlo_stage_payload';
+let server, browser;
+before(async () => { server = await startServer(); browser = await launchBrowser(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+/** The moment (ms since the epoch, on the page's own clock) a selector first matches. */
+const FIRST_SEEN = `(() => {
+  window.__seen = {};
+  window.__watch = (name, selector) => {
+    const look = () => {
+      if (!window.__seen[name] && document.querySelector(selector)) window.__seen[name] = performance.timeOrigin + performance.now();
+    };
+    new MutationObserver(look).observe(document, { subtree: true, childList: true, attributes: true });
+  };
+  // When a selector that matched stops matching: the deck's busy light going out is its end.
+  window.__watchGone = (name, selector) => {
+    let was = false;
+    new MutationObserver(() => {
+      const now = !!document.querySelector(selector);
+      if (was && !now && !window.__seen[name]) window.__seen[name] = performance.timeOrigin + performance.now();
+      was = was || now;
+    }).observe(document, { subtree: true, childList: true, attributes: true });
+  };
+})();`;
+
+async function openBoth(fields = {}, viewport = { width: 1280, height: 720 }) {
+  const state = { classes: demoClasses(), activeClassId: 'C101', selected: 'cls:C101', ...fields };
+  const opened = await openPage(browser, server, { state });
+  await opened.context.addInitScript(FIRST_SEEN);
+  await opened.page.reload();
+  const stage = await opened.context.newPage();
+  await stage.setViewportSize(viewport);
+  await stage.goto(`${server.url}/stage.html`);
+  await stage.waitForFunction(() => document.getElementById('clsTitle').textContent === '初一 1 班');
+  return { ...opened, stage };
+}
+
+const stored = (page) => page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null'), KEY);
+const cardTexts = (stage) => stage.evaluate(() => [...document.querySelectorAll('#card *')]
+  .filter((n) => n.children.length === 0 && n.textContent !== '').map((n) => n.textContent));
+
+test('a draw rolls on the stage and both pages end within 100 ms of each other', async () => {
+  for (const [fields, take] of [[{ pickSpeed: 0.5, pickCount: 1 }, 1], [{ pickSpeed: 1, pickCount: 4, primaryMode: 'name' }, 4]]) {
+    const { page, stage, close } = await openBoth(fields);
+    await page.evaluate(() => window.__watchGone('end', '#deckLed.busy'));
+    await stage.evaluate(() => {
+      window.__watch('rolling', '#card.rolling');
+      window.__watch('end', '#card .reveal');
+    });
+    const pressed = await page.evaluate(() => performance.timeOrigin + performance.now());
+    await page.keyboard.press('Control+Enter');
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('tavlo_stage_payload'))?.settled === true, null, { timeout: 10000 });
+    await stage.waitForFunction(() => window.__seen.end, null, { timeout: 5000 });
+    await page.waitForFunction(() => window.__seen.end, null, { timeout: 5000 });
+    const control = await page.evaluate(() => window.__seen.end);
+    const seen = await stage.evaluate(() => window.__seen);
+    assert.ok(seen.rolling - pressed < 300, `the stage's reel started ${Math.round(seen.rolling - pressed)} ms after the key`);
+    assert.ok(Math.abs(seen.end - control) <= 100,
+      `take ${take}: the stage ended ${Math.round(seen.end - control)} ms after the deck`);
+    const result = await stored(page);
+    const names = result.items.map((s) => s.name);
+    assert.equal(names.length, take);
+    // The stage shows exactly the committed batch.
+    const texts = await cardTexts(stage);
+    for (const name of names) assert.ok(texts.includes(name), `${name} on the stage: ${texts}`);
+    await close();
+  }
+});
+
+test('undo, an absent redraw and putting a student back update the stage at once', async () => {
+  const { page, stage, close } = await openBoth({ pickSpeed: 0.5, pickCount: 2 });
+  const settled = () => page.waitForFunction(() => {
+    const p = JSON.parse(localStorage.getItem('tavlo_stage_payload'));
+    return p?.settled === true && !document.querySelector('#deckLed.busy');
+  }, null, { timeout: 10000 });
+  await page.click('#btnPick');
+  await settled();
+  const first = (await stored(page)).items;
+  await page.click(`.round-panel [data-no="${first[1].no}"]`);
+  await stage.waitForFunction(() => document.querySelectorAll('#card .tile').length === 0);
+  assert.deepEqual(await cardTexts(stage), [first[0].noText, first[0].name]);
+  await page.click('#btnUndo');
+  await stage.waitForFunction(() => document.querySelector('#card .sub-line')?.textContent === '已撤销');
+  await page.click('#btnPick');
+  await settled();
+  await page.click('#btnAbsent');
+  await stage.waitForFunction(() => document.getElementById('card').classList.contains('rolling'), null, { timeout: 3000 });
+  await settled();
+  await stage.waitForFunction((p) => document.getElementById('progressText').textContent === p,
+    (await stored(page)).progress, { timeout: 5000 });
+  await close();
+});
+
+test('switching class clears the stage to that class\'s title and progress', async () => {
+  const { page, stage, close } = await openBoth({ pickSpeed: 0.5 });
+  await page.keyboard.press('Control+Enter');
+  await stage.waitForFunction(() => document.querySelector('#card .main-line.settled'), null, { timeout: 10000 });
+  const other = demoClasses()[1];
+  await page.click(`[data-action="side-nav"][data-class-id="${other.id}"]`);
+  await stage.waitForFunction((t) => document.getElementById('clsTitle').textContent === t, other.title);
+  assert.equal(await stage.locator('#progressText').textContent(), `0 / ${other.students.length}`);
+  assert.deepEqual(await cardTexts(stage), ['--', '等待点名']);
+  // Redraws that keep the class (another page, a setting) leave the stage alone.
+  const before = await stored(page);
+  await page.click('[data-action="side-nav"][data-route="history"]');
+  assert.deepEqual(await stored(page), before);
+  await close();
+});
+
+test('tool results reach the stage with the class they belong to, and the countdown runs there', async () => {
+  const { page, stage, close } = await openBoth({ selected: 'tool:dice', diceCount: 2 });
+  await page.click('[data-action="dice-roll"]');
+  await stage.waitForFunction(() => document.querySelectorAll('#card .die').length === 2, null, { timeout: 5000 });
+  const dice = (await stored(page)).tool;
+  assert.equal((await stored(page)).classTitle, '初一 1 班');
+  assert.deepEqual(await cardTexts(stage), ['掷骰子', ...dice.dice.map(String), `合计 ${dice.dice[0] + dice.dice[1]}`]);
+
+  await page.click('[data-action="side-nav"][data-route="tool:timer"]');
+  await page.click('[data-action="timer-preset"][data-value="30"]');
+  await stage.waitForFunction(() => document.querySelector('#card .clock')?.textContent === '00:30');
+  await page.click('[data-action="timer-toggle"]');
+  await stage.waitForFunction(() => document.querySelector('#card .clock')?.textContent === '00:28', null, { timeout: 4000 });
+  assert.equal(await page.locator('#timerTime').textContent(), '00:28');
+  await page.click('[data-action="timer-toggle"]');
+  await stage.waitForFunction(() => document.getElementById('card').dataset.timer === 'paused');
+  const paused = await stage.locator('#card .clock').textContent();
+  await stage.waitForTimeout(1300);
+  assert.equal(await stage.locator('#card .clock').textContent(), paused, 'a paused countdown stands on the stage');
+  assert.equal(await page.locator('#timerTime').textContent(), paused);
+  await page.click('[data-action="timer-reset"]');
+  await stage.waitForFunction(() => document.querySelector('#card .clock')?.textContent === '00:30');
+  await close();
+});
