@@ -23,7 +23,7 @@ let stageClassId;
 function send(cls, items, settled, status, shows) {
   let payload;
   try {
-    payload = buildStagePayload(state, cls, items, settled, status, ACCENTS, shows);
+    payload = buildStagePayload(state, cls, items, settled, status, ACCENTS, false, shows);
   } catch {
     return;
   }
