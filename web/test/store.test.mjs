@@ -15,6 +15,7 @@ globalThis.window = {
 };
 
 const store = await import('../control/ui/store.js');
+const { setRenderAll } = await import('../control/ui/redraw.js');
 const { STORE_KEY, UNREADABLE_KEY } = await import('../control/core/state.js');
 
 beforeEach(() => { stored.clear(); storageFull = false; });
@@ -43,6 +44,30 @@ test('logHist stores the whole record as compact JSON with the new entry first',
   const text = stored.get(STORE_KEY);
   assert.equal(text, JSON.stringify(store.state));
   assert.deepEqual(JSON.parse(text).history.map((e) => e.text), ['6', '07 dod']);
+});
+
+test('update applies the change, saves, then redraws: the whole page, a named part, or nothing', () => {
+  store.loadState();
+  const seen = [];
+  setRenderAll(() => seen.push(['all', JSON.parse(stored.get(STORE_KEY)).padZero]));
+  store.update((s) => { s.padZero = false; });
+  store.update((s) => { s.padZero = true; }, () => seen.push(['part', store.state.padZero]));
+  store.update((s) => { s.noRepeat = false; }, null);
+  assert.deepEqual(seen, [['all', false], ['part', true]]);
+  assert.equal(JSON.parse(stored.get(STORE_KEY)).noRepeat, false);
+  setRenderAll(() => {});
+});
+
+test('a stored class id that names no class gives way to the first class', () => {
+  const classes = [{ id: 'K1', title: '一班', students: [] }, { id: 'K2', title: '二班', students: [] }];
+  for (const [storedId, expected] of [['K2', 'K2'], ['gone', 'K1'], ['', 'K1']]) {
+    stored.set(STORE_KEY, JSON.stringify({ classes, activeClassId: storedId }));
+    assert.equal(store.loadState().activeClassId, expected, storedId);
+    assert.equal(store.getCls().id, expected);
+  }
+  stored.set(STORE_KEY, JSON.stringify({ classes: [], userClearedRoster: true, activeClassId: '' }));
+  assert.equal(store.loadState().activeClassId, '');
+  assert.equal(store.getCls(), null);
 });
 
 test('a failed save is silent and the state in memory carries on', () => {

@@ -3,7 +3,8 @@
 // the elements carrying ids and data-slot marks, never rebuilding them.
 import { html, raw } from './html.js';
 import { session } from './session.js';
-import { fmtNo } from './store.js';
+import { state, fmtNo } from './store.js';
+import { readoutParts } from './roll-call-views.js';
 
 const pad2 = (n) => String(n).padStart(2, '0');
 const oneDecimal = (x) => (Math.round(x * 10) / 10).toFixed(1);
@@ -40,26 +41,8 @@ export function reelSVG(id, r) {
   </svg>`;
 }
 
-/**
- * What the readout shows for a batch: its layout and its two texts. Every layout that a draw can
- * preview has exactly two text slots, so the animation only swaps texts.
- */
-export function readoutParts(batch, primaryMode) {
-  if (!batch || batch.length === 0) return { kind: 'idle', texts: [] };
-  if (batch.length === 1) {
-    const [s] = batch;
-    return primaryMode === 'name'
-      ? { kind: 'name', texts: [s.name, `${fmtNo(s.no)} 号`] }
-      : { kind: 'number', texts: [fmtNo(s.no), s.name] };
-  }
-  return {
-    kind: 'several',
-    texts: [batch.map((s) => fmtNo(s.no)).join(' · '), batch.map((s) => s.name).join('、')],
-  };
-}
-
 export function readoutMarkup(batch, primaryMode, pop = false) {
-  const r = readoutParts(batch, primaryMode);
+  const r = readoutParts(batch, primaryMode, state.padZero);
   const [a, b] = r.texts;
   const popped = pop ? ' pop' : '';
   switch (r.kind) {

@@ -4,18 +4,10 @@
 import { $, setHtml } from './dom.js';
 import { state, shuffle } from './store.js';
 import { session } from './session.js';
-import { readoutMarkup, readoutParts, hubTransform } from './deck.js';
-import { miniResultMarkup, miniResultParts } from './mini-bar.js';
+import { readoutMarkup, hubTransform } from './deck.js';
+import { miniResultMarkup } from './mini-bar.js';
+import { readoutParts, miniResultParts, drawDuration } from './roll-call-views.js';
 import { playTick } from '../platform/audio.js';
-
-const BASE_MS = 1120;
-
-// A hand-edited store must not make a draw last minutes or no time at all.
-export function drawDuration(pickSpeed) {
-  const speed = typeof pickSpeed === 'number' && Number.isFinite(pickSpeed)
-    ? Math.min(1.8, Math.max(0.5, pickSpeed)) : 1.0;
-  return Math.round(BASE_MS * speed);
-}
 
 const slotsOf = (el) => (el ? Array.from(el.querySelectorAll('[data-slot]')) : []);
 
@@ -61,7 +53,7 @@ export function playDrawAnimation(cls, pool, take, commit) {
       mini = { root, slots: slotsOf(root) };
       return;
     }
-    fill(mini.slots, miniResultParts(preview, mode).texts);
+    fill(mini.slots, miniResultParts(preview, mode, state.padZero).texts);
   }
 
   const t0 = performance.now();
@@ -88,7 +80,7 @@ export function playDrawAnimation(cls, pool, take, commit) {
     if (now - lastT >= 40 + 125 * e) {
       lastT = now;
       const preview = pick();
-      fill(screenSlots, readoutParts(preview, mode).texts);
+      fill(screenSlots, readoutParts(preview, mode, state.padZero).texts);
       if (session.miniActive) showInMini(preview);
       const n = Math.round(12 * (0.35 + 0.58 * (1 - p) + 0.12 * Math.random()));
       if (n !== lit) {

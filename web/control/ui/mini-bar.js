@@ -2,7 +2,8 @@
 // draw and expand buttons. Its markup exists from start-up and shows only in mini mode.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
-import { state, update, getCls, fmtNo } from './store.js';
+import { state, update, getCls } from './store.js';
+import { miniResultParts } from './roll-call-views.js';
 import { session } from './session.js';
 import { defineActions } from './actions.js';
 import { renderAll } from './redraw.js';
@@ -11,23 +12,8 @@ import { roundOf } from '../core/draw.js';
 import { hasShell, invoke } from '../platform/shell.js';
 import { ICON_REDRAW, ICON_EXPAND } from './roll-icons.js';
 
-/** A result's layout in the capsule and its texts, one per data-slot of the markup. */
-export function miniResultParts(batch, primaryMode) {
-  if (batch.length === 1) {
-    const [s] = batch;
-    const seat = `${fmtNo(s.no)}号`;
-    return primaryMode === 'name'
-      ? { kind: 'name', texts: [s.name, seat] }
-      : { kind: 'number', texts: [seat, s.name] };
-  }
-  const shown = batch.slice(0, 2).map((s) => `${fmtNo(s.no)} ${s.name}`).join(' · ');
-  const more = batch.length - 2;
-  // The count of the rest stands apart so a long pair of names cannot clip it away.
-  return { kind: 'several', texts: [shown, more > 0 ? ` +${more}` : ''] };
-}
-
 export function miniResultMarkup(batch, primaryMode) {
-  const { kind, texts: [a, b] } = miniResultParts(batch, primaryMode);
+  const { kind, texts: [a, b] } = miniResultParts(batch, primaryMode, state.padZero);
   if (kind === 'number') return html`<span class="mini-no" data-slot>${a}</span><span class="mini-name" data-slot>${b}</span>`;
   if (kind === 'name') return html`<span class="mini-name" data-slot>${a}</span><span class="mini-no small" data-slot>${b}</span>`;
   return html`<span class="mini-name multi" data-slot>${a}</span><span class="mini-more" data-slot>${b}</span>`;

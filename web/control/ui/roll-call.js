@@ -13,7 +13,8 @@ import { renderSidebar } from './sidebar.js';
 import { syncStage, syncStageDraw } from './stage-link.js';
 import { renderClassroom } from './classroom.js';
 import { renderMiniBar } from './mini-bar.js';
-import { playDrawAnimation, drawDuration } from './draw-animation.js';
+import { playDrawAnimation } from './draw-animation.js';
+import { drawDuration } from './roll-call-views.js';
 import { playChime } from '../platform/audio.js';
 import { speak } from '../platform/speech.js';
 

@@ -2,19 +2,7 @@
 // students called least often.
 import { html } from './html.js';
 import { fmtNo } from './store.js';
-
-const countOf = (counts, no) => {
-  const c = counts[String(no)];
-  return typeof c === 'number' && Number.isFinite(c) ? c : 0;
-};
-
-/** Fewest calls first, then by seat number; the first six. */
-export function leastPicked(students, counts) {
-  return students
-    .map((s) => ({ s, c: countOf(counts, s.no) }))
-    .sort((x, y) => x.c - y.c || x.s.no - y.s.no)
-    .slice(0, 6);
-}
+import { leastPicked } from './roll-call-views.js';
 
 export function roundPanelMarkup(cls, round) {
   const bySeat = new Map(cls.students.map((s) => [s.no, s]));
