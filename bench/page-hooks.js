@@ -1,7 +1,8 @@
 // Bench-only entry: the shipped start-up, plus handles on the functions being timed.
 // Never part of the served page; bench/run.mjs bundles it into its own folder.
 import '../web/control/main.js';
-import { renderAll, renderSidebar } from '../web/control/ui/frame.js';
+import { renderAll } from '../web/control/ui/frame.js';
+import { renderSidebar } from '../web/control/ui/sidebar.js';
 import { save, state, recordText } from '../web/control/ui/store.js';
 
 let storedText = null;
