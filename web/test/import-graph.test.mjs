@@ -97,3 +97,10 @@ test('the control page keeps its layers: frame, core, platform', async () => {
   const files = jsFiles(controlDir).map((f) => relative(controlDir, f).split('\\').join('/'));
   assert.deepEqual(files.filter((f) => !graph.has(f)), [], 'every file is in the graph');
 });
+
+test('the benchmark entry still finds every name it takes from the page', async () => {
+  // esbuild refuses an import of a name that the module does not export.
+  const entry = join(controlDir, '..', '..', 'bench', 'page-hooks.js');
+  const result = await build({ entryPoints: [entry], bundle: true, write: false, logLevel: 'silent' });
+  assert.deepEqual(result.errors, []);
+});
