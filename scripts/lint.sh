@@ -25,6 +25,9 @@ cxx_formatted() {
 
 check "clang-format" cxx_formatted
 
+# Every JavaScript file by eslint.config.js, with ESLint from package.json's dev tools.
+check "eslint" npx --no-install eslint --max-warnings=0 .
+
 echo "# pass $pass"
 echo "# fail $fail"
 ((fail == 0))

@@ -27,7 +27,7 @@ if ((${#missing[@]})); then
     apt-get install -y -qq --no-install-recommends "$@" >/dev/null' apt "${missing[@]}"
 fi
 
-# The dev tools (esbuild, playwright-core) come from npm; node_modules is rebuilt when the lock changes.
+# The dev tools (esbuild, playwright-core, eslint) come from npm; node_modules is rebuilt when the lock changes.
 stamp=node_modules/.tavlo-lock
 if [[ ! -f "$stamp" ]] || ! cmp -s package-lock.json "$stamp"; then
   npm ci --no-audit --no-fund --loglevel=error

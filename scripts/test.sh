@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test layer:
 # C++ units (ctest), JS units, browser end-to-end (Chromium), shell end-to-end (Xvfb + openbox),
-# the install/package check, and lint (clang-format). Ends with one summary line "N passed, N failed".
+# the install/package check, and lint (clang-format, ESLint). Ends with one summary line "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 

@@ -37,7 +37,7 @@ function pngSize(path) {
 function desktopKeys(text) {
   const keys = new Map();
   for (const line of text.split('\n')) {
-    const m = line.match(/^([A-Za-z0-9\-]+(?:\[[^\]]+\])?)=(.*)$/);
+    const m = line.match(/^([A-Za-z0-9-]+(?:\[[^\]]+\])?)=(.*)$/);
     if (m) keys.set(m[1], m[2]);
   }
   return keys;

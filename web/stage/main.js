@@ -83,7 +83,7 @@ function startDraw(p, byName) {
 
 function applyFrame(p) {
   const s = p.externalScale;
-  if (typeof s === 'number' && s === s) root.style.setProperty('--stage-scale', String(Math.min(1.8, Math.max(0.8, s))));
+  if (typeof s === 'number' && !Number.isNaN(s)) root.style.setProperty('--stage-scale', String(Math.min(1.8, Math.max(0.8, s))));
   if (typeof p.accentColor === 'string' && p.accentColor && (!(window.CSS && CSS.supports) || CSS.supports('color', p.accentColor))) {
     root.style.setProperty('--accent', p.accentColor);
   }

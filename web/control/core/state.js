@@ -154,7 +154,7 @@ function seedDemo(state) {
 // does not depend on the date.
 // Whenever the stored text cannot be taken whole (not JSON, not a record, or with parts left
 // out), it is handed back as `unreadableText` so the caller keeps a copy before the next save.
-export function restoreState(text, now) {
+export function restoreState(text, _now) {
   let state = defaultState();
   let unreadableText = null;
   if (typeof text === 'string' && text !== '') {

@@ -1,5 +1,4 @@
 // Random colours: the result stage itself takes the colour, with text that stays readable.
-import { html } from '../html.js';
 import { state, update } from '../store.js';
 import { defineActions } from '../actions.js';
 import { $ } from '../dom.js';
