@@ -1,5 +1,6 @@
 // The control page's modules import one way: no circle anywhere; only main.js knows the frame;
-// core/ is pure (no ui/, no platform/); platform/ never reaches into ui/.
+// the leaves every page uses import no page; core/ is pure (no ui/, no platform/); platform/
+// never reaches into ui/.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
@@ -32,7 +33,7 @@ async function importGraph() {
 }
 
 /** Every circle as a list of modules, found by a depth-first walk (each reported once). */
-export function circles(graph) {
+function circles(graph) {
   const found = [];
   const state = new Map(); // module -> 'open' while on the walk, 'done' after
   const walk = (node, trail) => {
@@ -47,13 +48,18 @@ export function circles(graph) {
   return found;
 }
 
+// The modules every page may use; they import nothing of ui/ but each other.
+const LEAVES = new Set(['store', 'session', 'routes', 'redraw', 'actions', 'dom', 'html', 'top-bar',
+  'drawer', 'toast', 'catalogue', 'roll-call-views'].map((name) => `ui/${name}.js`));
+
 const RULES = [
   { why: 'only main.js imports the frame', bad: (from, to) => to === 'ui/frame.js' && from !== 'main.js' },
   { why: 'core is pure', bad: (from, to) => from.startsWith('core/') && /^(ui|platform)\//.test(to) },
   { why: 'platform does not know the pages', bad: (from, to) => from.startsWith('platform/') && to.startsWith('ui/') },
+  { why: 'a leaf imports only leaves', bad: (from, to) => LEAVES.has(from) && to.startsWith('ui/') && !LEAVES.has(to) },
 ];
 
-export function ruleBreaches(graph) {
+function ruleBreaches(graph) {
   const out = [];
   for (const [from, targets] of graph) {
     for (const to of targets) {
@@ -72,6 +78,7 @@ test('the checks see a circle and each forbidden import in a small graph', () =>
     ['core/x.js', ['platform/y.js', 'core/z.js']],
     ['core/z.js', []],
     ['platform/y.js', ['ui/b.js']],
+    ['ui/store.js', ['ui/toast.js', 'ui/b.js']],
   ]);
   const loops = circles(graph).map((c) => c.join(' > '));
   assert.ok(loops.includes('ui/frame.js > ui/a.js > ui/frame.js'));
@@ -80,6 +87,7 @@ test('the checks see a circle and each forbidden import in a small graph', () =>
     'ui/a.js -> ui/frame.js: only main.js imports the frame',
     'core/x.js -> platform/y.js: core is pure',
     'platform/y.js -> ui/b.js: platform does not know the pages',
+    'ui/store.js -> ui/b.js: a leaf imports only leaves',
   ]);
   assert.deepEqual(circles(new Map([['a', ['b', 'c']], ['b', ['c']], ['c', []]])), [], 'a diamond is no circle');
 });

@@ -1,4 +1,5 @@
-// The class context menu: move the class to a category, edit it or delete it.
+// The class context menu: move the class to a category, edit it or delete it. Its items are
+// actions; a regroup goes through update() and redraws the whole page.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { state, update } from './store.js';

@@ -1,3 +1,4 @@
+// Element lookup and markup writing; a leaf, imported by any module that draws.
 export const $ = (id) => document.getElementById(id);
 
 /** Sets an element's content from an `html` result. */

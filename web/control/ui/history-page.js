@@ -1,5 +1,5 @@
 // The history page: the newest results, the CSV export of the whole log, and clearing the log
-// together with the pick statistics that fair mode reads.
+// together with the pick statistics that fair mode reads. Clearing goes through update().
 import { historyCsv, historyCsvFileName } from '../core/history.js';
 import { state, update } from './store.js';
 import { setTopBar } from './top-bar.js';

@@ -1,5 +1,6 @@
 // The mini capsule: class selector with its progress dot, the last result, and the absent,
-// draw and expand buttons. Its markup exists from start-up and shows only in mini mode.
+// draw and expand buttons. Its markup exists from start-up and shows only in mini mode. The
+// draw buttons' actions are roll-call.js's; choosing a class navigate()s.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { state, update, getCls } from './store.js';

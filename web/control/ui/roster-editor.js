@@ -1,5 +1,6 @@
 // Changing the catalogue by hand: deleting a class, clearing all classes, and the roster
-// editor, in which the teacher creates a class or edits one as plain lines of text.
+// editor, in which the teacher creates a class or edits one as plain lines of text. Every
+// change goes through update() and redraws the whole page.
 import { getExistingGroupTitles } from '../core/categories.js';
 import { parseStudentLines, uniqueClassId, studentLines } from '../core/editor-lines.js';
 import { state, update } from './store.js';

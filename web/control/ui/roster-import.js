@@ -1,6 +1,6 @@
 // Rosters in and out: the file picker, drag and drop onto the window, the shell's file drops,
 // the demonstration roster and the export. Every way in goes through the same parser, so a
-// roster is installed whole or not at all.
+// roster is installed whole or not at all, by one update() that redraws the whole page.
 import { parseTavloRoster, buildRosterFile, rosterFileText } from '../core/roster.js';
 import { DEMO_ROSTER } from '../core/state.js';
 import { state, update } from './store.js';

@@ -1,5 +1,6 @@
 // The settings page: every preference and the roster and data management, drawn whole from
-// the state after each change. The page itself keeps nothing between drawings.
+// the state after each change. The page itself keeps nothing between drawings. Its sections
+// change the state through update(), whose full redraw draws this page again.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { setTopBar } from './top-bar.js';

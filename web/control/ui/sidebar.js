@@ -1,4 +1,5 @@
 // The sidebar list: lobby, classes by category, tools, history and settings. Rebuilt whole each time.
+// Its entries navigate(); folding a category redraws the sidebar only.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { state, update } from './store.js';

@@ -1,5 +1,6 @@
 // The class lobby: every class as a card with its round progress, the three ways to get a
-// roster when there is none, and the first six classroom tools.
+// roster when there is none, and the first six classroom tools. Its cards navigate(), keeping
+// the tools' results.
 import { resolveClassGroup } from '../core/categories.js';
 import { roundOf } from '../core/draw.js';
 import { state } from './store.js';

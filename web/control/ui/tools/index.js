@@ -1,4 +1,5 @@
-// The tool pages: one renderer per tool, drawn into the page area under the tool's name.
+// The tool pages: one renderer per tool, drawn into the page area under the tool's name. Only
+// the frame imports this module; a tool's actions redraw through renderAll(), never renderTool().
 import { TOOLS } from '../catalogue.js';
 import { setTopBar } from '../top-bar.js';
 import { $, setHtml } from '../dom.js';
