@@ -45,7 +45,10 @@ async function stopProcess(child, { signal = 'SIGTERM', graceMs = 5000 } = {}) {
 
 /** Runs an X tool against the display and returns its standard output. */
 export async function x(display, tool, args) {
-  const { stdout } = await run(tool, args, { env: { ...process.env, DISPLAY: display.name }, maxBuffer: 64 << 20 });
+  // A server that stops answering must fail the test, not hang the whole run.
+  const { stdout } = await run(tool, args, {
+    env: { ...process.env, DISPLAY: display.name }, maxBuffer: 64 << 20, timeout: 60000, killSignal: 'SIGKILL',
+  });
   return stdout;
 }
 
@@ -88,6 +91,17 @@ function modeline(width, height) {
  * ({ width, height, x, y }, the first one primary): what GDK sees on a desk with a projector.
  */
 export async function startDualDisplay(monitors = [{ width: 1920, height: 1080, x: 0, y: 0 }, { width: 1920, height: 1080, x: 1920, y: 0 }]) {
+  // Seen on a loaded machine: a fresh Xorg that never serves its first xrandr request. One more
+  // server is cheaper than a failed run.
+  try {
+    return await startDualDisplayOnce(monitors);
+  } catch (error) {
+    console.error(`# dual display: ${error.message}; starting another server`);
+    return startDualDisplayOnce(monitors);
+  }
+}
+
+async function startDualDisplayOnce(monitors) {
   const dir = mkdtempSync(join(tmpdir(), 'tavlo-xorg-'));
   const width = Math.max(...monitors.map((m) => m.x + m.width)) - Math.min(...monitors.map((m) => m.x));
   const height = Math.max(...monitors.map((m) => m.y + m.height)) - Math.min(...monitors.map((m) => m.y));
@@ -99,6 +113,18 @@ export async function startDualDisplay(monitors = [{ width: 1920, height: 1080, 
   const server = spawn('Xorg', ['-displayfd', '1', '-config', config, '-configdir', dir, '-noreset', '-nolisten', 'tcp',
     '-logfile', join(dir, 'xorg.log')], { stdio: ['ignore', 'pipe', 'ignore'] });
   const display = { server, name: await readDisplayNumber(server, 'Xorg'), width, height, dir };
+  try {
+    await configureOutputs(display, monitors, width, height);
+  } catch (error) {
+    server.kill('SIGKILL');
+    rmSync(dir, { recursive: true, force: true });
+    throw error;
+  }
+  await startWindowManager(display);
+  return display;
+}
+
+async function configureOutputs(display, monitors, width, height) {
   const layout = ['--fb', `${width}x${height}`];
   for (const [i, m] of monitors.entries()) {
     const mode = `tavlo-${m.width}x${m.height}`;
@@ -109,8 +135,6 @@ export async function startDualDisplay(monitors = [{ width: 1920, height: 1080, 
   await x(display, 'xrandr', layout);
   // GDK reads the server's cached output state; until a client polls, the new outputs stay unseen.
   await x(display, 'xrandr', ['--query']);
-  await startWindowManager(display);
-  return display;
 }
 
 export async function stopDisplay(display) {
