@@ -46,3 +46,6 @@ install(FILES ${ICON_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/
 install(TARGETS tavlo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${DESKTOP_OUT}/${TAVLO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${DESKTOP_OUT}/${TAVLO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The shared MIME type of roster files; the .deb's shared-mime-info trigger updates the database.
+install(FILES ${CMAKE_SOURCE_DIR}/icons/tavlo-roster.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${TAVLO_APP_ID}.xml)

@@ -23,14 +23,16 @@ const cachedPaths = (page, name) => page.evaluate(async (cacheName) => {
   return (await cache.keys()).map((r) => new URL(r.url).pathname);
 }, name);
 
-test('first visit registers ./sw.js and caches the five files', async () => {
+test('first visit registers ./sw.js and caches the five files and the spreadsheet reader', async () => {
   const { page, errors, close } = await openPage(browser, server);
   await waitForControl(page);
   const scriptURL = await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).active.scriptURL);
   assert.equal(new URL(scriptURL).pathname, '/sw.js');
   assert.deepEqual(await page.evaluate(() => caches.keys()), [CACHE_NAME]);
   const paths = await cachedPaths(page, CACHE_NAME);
-  for (const p of ['/', '/index.html', '/stage.html', '/icon.png', '/manifest.json']) assert.ok(paths.includes(p), p);
+  for (const p of ['/', '/index.html', '/stage.html', '/icon.png', '/manifest.json', '/sheet-reader.js']) {
+    assert.ok(paths.includes(p), p);
+  }
   assert.deepEqual(errors, []);
   await close();
 });

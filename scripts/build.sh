@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One configure + build: the five web files, the embedded table, the shell and its tests.
+# One configure + build: the web files, the embedded table, the shell and its tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${TAVLO_BUILD_DIR:-build}"

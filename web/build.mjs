@@ -1,5 +1,6 @@
 // Builds the five served files into the folder given as the first argument:
-// index.html and stage.html (each with its script and style inlined), sw.js, manifest.json, icon.png.
+// index.html and stage.html (each with its script and style inlined), sw.js, manifest.json, icon.png,
+// and the files pages load only on demand: sheet-reader.js, the spreadsheet reader.
 import { build } from 'esbuild';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync, copyFileSync, readdirSync, rmSync } from 'node:fs';
@@ -8,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 
 const webDir = dirname(fileURLToPath(import.meta.url));
 const outDir = resolve(process.argv[2] ?? join(webDir, '..', 'build', 'web'));
-const SERVED = ['index.html', 'stage.html', 'sw.js', 'manifest.json', 'icon.png'];
+const SERVED = ['index.html', 'stage.html', 'sw.js', 'manifest.json', 'icon.png', 'sheet-reader.js'];
 
 async function bundle(entry, loader) {
   const result = await build({
@@ -51,6 +52,7 @@ async function main() {
 
   await writePage('control/index.html', 'control/main.js', 'control/styles/index.css', 'TAVLO', 'index.html');
   await writePage('stage/stage.html', 'stage/main.js', 'stage/stage.css', 'STAGE', 'stage.html');
+  writeFileSync(join(outDir, 'sheet-reader.js'), await bundle('sheet-reader/reader.js', 'js'));
   copyFileSync(join(webDir, 'sw.js'), join(outDir, 'sw.js'));
   copyFileSync(join(webDir, 'manifest.json'), join(outDir, 'manifest.json'));
   execFileSync('rsvg-convert', ['--width', '1024', '--height', '1024', '--format', 'png',

@@ -2,7 +2,8 @@
 // Inside the desktop shell the program serves its own files, so a worker left there by an
 // earlier version removes itself.
 const CACHE_NAME = 'tavlo-web-v4.2.1';
-const INSTALLED_FILES = ['./', './index.html', './stage.html', './icon.png', './manifest.json'];
+// The spreadsheet reader is loaded only on demand, but installed with the rest so that it works offline.
+const INSTALLED_FILES = ['./', './index.html', './stage.html', './icon.png', './manifest.json', './sheet-reader.js'];
 const SHELL_HOST = 'tavlo.localhost';
 const onShellOrigin = self.location.hostname === SHELL_HOST;
 

@@ -1,5 +1,6 @@
 #include "app/download_name.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,13 @@ bool is_unwanted(char32_t c) {
          (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
+// Folder separators, and what Windows cannot hold either, so a file carried there keeps its name.
+bool is_reserved(char32_t c) {
+  return c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
+}
+
+constexpr Character kDash{'-', "-"};
+
 bool is_trimmed(char32_t c) { return c == ' ' || c == '.' || c == 0x3000; }
 
 std::size_t extension_start(std::string_view name) {
@@ -64,17 +72,20 @@ std::string_view fit(std::string_view text, std::size_t max_bytes) {
 }  // namespace
 
 std::string plain_file_name(std::string_view suggested) {
+  // Replaced, never cut at: "初一/初二 名单" must not become "初二 名单", nor lose its extension.
   std::vector<Character> kept;
-  for (const Character& c : decode(suggested)) {
-    if (c.code == '/' || c.code == '\\') kept.clear();  // only the last path component counts
-    else if (!is_unwanted(c.code)) kept.push_back(c);
-  }
+  for (const Character& c : decode(suggested)) kept.push_back(is_unwanted(c.code) || is_reserved(c.code) ? kDash : c);
   std::size_t first = 0, last = kept.size();
   while (first < last && is_trimmed(kept[first].code)) ++first;
   while (last > first && (kept[last - 1].code == ' ' || kept[last - 1].code == 0x3000)) --last;
+  // A name that was only an extension (".tavloroster") keeps it after the fallback stem.
+  const bool only_extension =
+      first > 0 && kept[first - 1].code == '.' &&
+      std::none_of(kept.begin() + first, kept.begin() + last, [](const Character& c) { return c.code == '.'; });
   std::string name;
   for (std::size_t i = first; i < last; ++i) name.append(kept[i].bytes);
   if (name.empty()) return std::string(kFallbackDownloadName);
+  if (only_extension) name = std::string(kFallbackDownloadName) + "." + name;
   if (name.size() <= kMaxDownloadNameBytes) return name;
 
   // Too long: shorten the stem so the extension, which says what the file is, survives.

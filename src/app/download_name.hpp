@@ -1,5 +1,5 @@
 // The file name a download gets. The page suggests it from a roster's name, which is outside
-// input, so it is cut down to one plain name before it ever meets a folder.
+// input, so it is made one plain name before it ever meets a folder.
 #pragma once
 
 #include <string>
@@ -11,9 +11,10 @@ inline constexpr std::size_t kMaxDownloadNameBytes = 200;  // below NAME_MAX wit
 inline constexpr std::string_view kFallbackDownloadName = "download";
 
 /**
- * One plain file name: the last component of what was suggested, valid UTF-8 without control
- * or direction-override characters, no leading dots or spaces, at most kMaxDownloadNameBytes
- * (the extension kept, characters kept whole), else kFallbackDownloadName.
+ * One plain file name: what was suggested with folder separators, characters Linux or Windows
+ * names cannot hold, controls and direction overrides each replaced by "-"; valid UTF-8, no
+ * leading dots or spaces, at most kMaxDownloadNameBytes (the extension kept, characters kept
+ * whole), else kFallbackDownloadName.
  */
 std::string plain_file_name(std::string_view suggested);
 

@@ -49,6 +49,7 @@ const installed = {
   metainfo: `usr/share/metainfo/${APP_ID}.metainfo.xml`,
   svg: `usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg`,
   png: (n) => `usr/share/icons/hicolor/${n}x${n}/apps/${APP_ID}.png`,
+  mime: `usr/share/mime/packages/${APP_ID}.xml`,
 };
 
 before(() => {
@@ -103,6 +104,20 @@ test('the metainfo is valid and points at the desktop entry and this version', (
   assert.ok(xml.includes(`<release version="${VERSION}"`));
 });
 
+test('the roster file type is a shared MIME type that names *.tavloroster files', () => {
+  const mimeRoot = join(work, 'mime');
+  const packages = join(mimeRoot, 'packages');
+  execFileSync('mkdir', ['-p', packages]);
+  execFileSync('cp', [join(dest, installed.mime), packages]);
+  const u = run('update-mime-database', ['-V', mimeRoot]);
+  assert.equal(u.status, 0, u.out);
+  assert.doesNotMatch(u.out, /error|invalid/i, u.out);
+  const globs = readFileSync(join(mimeRoot, 'globs2'), 'utf8');
+  assert.match(globs, /^\d+:application\/x-tavloroster:\*\.tavloroster$/m);
+  const types = readFileSync(join(mimeRoot, 'types'), 'utf8').split('\n');
+  assert.ok(types.includes('application/x-tavloroster'));
+});
+
 test('the .deb carries the same files, version 4.6.0 and the runtime dependencies', () => {
   const out = join(work, 'deb');
   const c = run('cpack', ['-G', 'DEB', '--config', join(BUILD, 'CPackConfig.cmake'), '-B', out]);
@@ -131,6 +146,7 @@ test('the .deb carries the same files, version 4.6.0 and the runtime dependencie
     .map((p) => p.replace(/^\.\//, ''))
     .sort();
   console.log(listed.map((p) => `  ${p}`).join('\n'));
-  const expected = [installed.program, installed.desktop, installed.metainfo, installed.svg, ...ICON_SIZES.map(installed.png)];
+  const expected = [installed.program, installed.desktop, installed.metainfo, installed.svg, installed.mime,
+    ...ICON_SIZES.map(installed.png)];
   assert.deepEqual(listed, expected.sort());
 });

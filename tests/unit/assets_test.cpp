@@ -18,8 +18,8 @@ struct Served {
   const char* content_type;
 };
 
-TEST(Assets, TableHoldsTheFiveFilesInServingOrder) {
-  const char* order[] = {"/index.html", "/sw.js", "/stage.html", "/icon.png", "/manifest.json"};
+TEST(Assets, TableHoldsTheFiveFilesInServingOrderThenTheOnDemandReader) {
+  const char* order[] = {"/index.html", "/sw.js", "/stage.html", "/icon.png", "/manifest.json", "/sheet-reader.js"};
   ASSERT_EQ(tavlo::assets::kEmbeddedFileCount, std::size(order));
   for (std::size_t i = 0; i < std::size(order); ++i) EXPECT_STREQ(tavlo::assets::kEmbeddedFiles[i].path, order[i]);
 }
@@ -28,7 +28,7 @@ TEST(Assets, EveryPathDecompressesToTheBuiltFileWithItsType) {
   const Served files[] = {
       {"index.html", "text/html; charset=utf-8"}, {"sw.js", "text/javascript; charset=utf-8"},
       {"stage.html", "text/html; charset=utf-8"}, {"icon.png", "image/png"},
-      {"manifest.json", "application/json"},
+      {"manifest.json", "application/json"},      {"sheet-reader.js", "text/javascript; charset=utf-8"},
   };
   for (const auto& file : files) {
     auto response = tavlo::assets::lookup(std::string("/") + file.name);

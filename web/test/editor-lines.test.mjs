@@ -29,6 +29,17 @@ test('lines become students in line order, typed or assigned seat numbers', () =
   for (const [text, expected] of cases) assert.deepEqual(pairs(text), expected, JSON.stringify(text));
 });
 
+test('rows pasted from a spreadsheet use its number and name columns and skip its column titles', () => {
+  const cases = [
+    ['学号\t姓名\t性别\n1\t杨欣彤\t女\n2\t王五\t男', [[1, '杨欣彤'], [2, '王五']]],
+    ['姓名\t性别\n杨欣彤\t女\n欧阳\u3000明\t男', [[1, '杨欣彤'], [2, '欧阳明']]],
+    ['2023010512\t甲\n2023010503\t乙', [[12, '甲'], [3, '乙']]],
+    ['序号\t姓名\n1\t\n2\t乙', [[2, '乙']]],
+    ['1\t甲\n丙\n2 乙', [[1, '甲'], [2, '丙'], [3, '乙']]],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(pairs(text), expected, JSON.stringify(text));
+});
+
 test('a created class takes its title as id, made unique by -2, -3 and so on', () => {
   const ids = (...list) => list.map((id) => ({ id }));
   const cases = [

@@ -1,6 +1,7 @@
 #include "platform/gtk/app_view.hpp"
 
 #include "platform/gtk/bridge.hpp"
+#include "platform/gtk/file_chooser.hpp"
 #include "platform/gtk/file_drop.hpp"
 #include "platform/gtk/navigation_policy.hpp"
 #include "platform/gtk/window_drag.hpp"
@@ -33,6 +34,7 @@ void build_app_view(AppWindow& window, const ViewParts& parts) {
   guard_navigation(window.view);
   track_button_presses(window);
   accept_file_drops(window);
+  present_own_file_chooser(window);
   g_signal_connect(window.view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
 }

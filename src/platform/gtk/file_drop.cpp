@@ -13,7 +13,6 @@ constexpr goffset kMaxDropBytes = 20 * 1024 * 1024;  // far above any roster; ke
 constexpr const char* kTooLarge = "文件超过 20 MB";
 constexpr const char* kNotRegular = "不是普通文件";
 constexpr const char* kUnreadable = "无法读取文件";
-constexpr const char* kNotUtf8 = "文件不是 UTF-8 编码的文本";
 constexpr const char* kNotLocal = "只能导入本机上的文件";
 
 // Windows that still exist; a read finishing after its window closed is dropped.
@@ -37,14 +36,16 @@ void on_loaded(GObject* source, GAsyncResult* result, gpointer data) {
   gsize length = 0;
   const bool loaded = g_file_load_contents_finish(G_FILE(source), result, &contents, &length, nullptr, nullptr);
   if (live_windows().count(read->window)) {
-    std::string_view text(contents ? contents : "", loaded ? length : 0);
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // as a browser's File.text() does
+    // The bytes go as they are: the page decodes text and reads workbooks exactly as for a
+    // file chosen in the picker, so both ways in accept and refuse the same files.
     if (!loaded) refuse(*read->window, read->name, kUnreadable);
     else if (length > static_cast<gsize>(kMaxDropBytes))
       refuse(*read->window, read->name, kTooLarge);  // grew meanwhile
-    else if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
-      refuse(*read->window, read->name, kNotUtf8);
-    else emit_event(*read->window, "file-drop", {{"name", read->name}, {"text", std::string(text)}});
+    else {
+      gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(contents), length);
+      emit_event(*read->window, "file-drop", {{"name", read->name}, {"bytes", encoded}});
+      g_free(encoded);
+    }
   }
   g_free(contents);
   delete read;

@@ -1,6 +1,7 @@
 // Files dropped from other programs: WebKit hands the page a drop without files, so the
-// shell reads the first one and sends it to the page as the event "file-drop": { name, text },
-// or { name, error } with the reason it was refused, which the page reports as a failed import.
+// shell reads the first one and sends it to the page as the event "file-drop": { name, bytes }
+// with its contents in base64 (spreadsheets are binary), or { name, error } with the reason it
+// was refused, which the page reports as a failed import.
 #pragma once
 
 #include "platform/gtk/app_window.hpp"

@@ -10,11 +10,14 @@ namespace {
 
 bool is_web_address(std::string_view uri) { return uri.starts_with("https://") || uri.starts_with("http://"); }
 
-// Downloads of generated files are navigations to the page's own blob: URLs.
 bool stays_in_app(std::string_view uri) {
-  if (config::is_on_origin(uri) || uri == "about:blank" || uri == "about:srcdoc") return true;
-  return uri.starts_with("blob:") && config::is_on_origin(uri.substr(5));
+  return config::is_on_origin(uri) || uri == "about:blank" || uri == "about:srcdoc";
 }
+
+// Generated files (exports) are the page's own blob: URLs. One the engine would show instead
+// of saving (a download name it refused) would replace the app with the raw file, so every
+// navigation to one is a download.
+bool is_own_blob(std::string_view uri) { return uri.starts_with("blob:") && config::is_on_origin(uri.substr(5)); }
 
 void open_in_browser(std::string_view uri) {
   if (!is_web_address(uri)) return;
@@ -35,6 +38,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     open_in_browser(uri);
     webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (is_own_blob(uri)) {
+    webkit_policy_decision_download(decision);
     return TRUE;
   }
   if (stays_in_app(uri)) return FALSE;

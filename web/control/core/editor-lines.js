@@ -1,5 +1,7 @@
 // The roster editor's text: one student per line, "seat name" or a bare name.
 import { studentLabel } from './draw.js';
+import { seatNo } from './roster.js';
+import { detectColumns, cellNumber, cleanName } from './roster-table.js';
 
 // ASCII digits, white space (the ideographic space included), then the name.
 const SEATED_LINE = /^([0-9]+)\s+(.+)$/;
@@ -14,8 +16,28 @@ function seatedLine(line) {
   return { seat: Math.max(seat, 1), name: match[2].trim() };
 }
 
+// Rows pasted from a spreadsheet arrive tab-separated: their number and name columns are read as
+// an imported table's (column titles skipped, other columns ignored) and become "seat name" lines.
+function tableLines(lines) {
+  const rows = lines.filter((l) => l.includes('\t')).map((l) => l.split('\t'));
+  if (rows.length === 0) return lines.map((l) => l.trim());
+  const { headerRow, nameCol, numberCol } = detectColumns(rows);
+  let tabRow = -1;
+  const out = [];
+  for (const line of lines) {
+    if (!line.includes('\t')) { out.push(line.trim()); continue; }
+    const row = rows[++tabRow];
+    if (tabRow <= headerRow) continue;
+    const name = cleanName(row[nameCol] ?? '');
+    if (name === '') continue;
+    const no = numberCol >= 0 ? cellNumber(row[numberCol]) : null;
+    out.push(no === null ? name : `${seatNo(no)} ${name}`);
+  }
+  return out;
+}
+
 export function parseStudentLines(text) {
-  const lines = text.split(/\r?\n/).map((l) => l.trim()).filter((l) => l !== '');
+  const lines = tableLines(text.split(/\r?\n/).filter((l) => l.trim() !== '')).filter((l) => l !== '');
   const used = new Set();
   let next = 1;
   const students = [];

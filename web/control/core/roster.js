@@ -56,7 +56,9 @@ function readStudent(item, id) {
   return active ? { name, no } : null;
 }
 
-function numberStudents(kept, id) {
+// Seats for students read as { name, no } (no = null when unnumbered): all unnumbered count
+// 1, 2, 3…; otherwise the seat rule applies, repeats are refused and the unnumbered follow.
+export function numberStudents(kept, id) {
   if (kept.every((s) => s.no === null)) return kept.map((s, i) => ({ no: i + 1, name: s.name }));
   const numbered = [];
   const seen = new Set();

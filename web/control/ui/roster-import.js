@@ -2,6 +2,9 @@
 // the demonstration roster and the export. Every way in goes through the same parser, so a
 // roster is installed whole or not at all, by one update() that redraws the whole page.
 import { parseTavloRoster, buildRosterFile, rosterFileText } from '../core/roster.js';
+import { decodeRosterBytes } from '../core/text-decoding.js';
+import { MAX_IMPORT_BYTES, TOO_LARGE } from '../core/roster-sources.js';
+import { safeFileName } from '../core/file-names.js';
 import { DEMO_ROSTER } from '../core/state.js';
 import { state, update } from './store.js';
 import { session } from './session.js';
@@ -28,19 +31,43 @@ export function applyRoster(parsed) {
   toast(`已导入「${parsed.name}」（${parsed.classes.length} 个班）`);
 }
 
+function refuseImport(err) {
+  window.alert('导入失败：' + (err && err.message ? err.message : String(err)));
+}
+
 function importRosterText(text) {
   try {
     applyRoster(parseTavloRoster(text));
   } catch (err) {
-    window.alert('导入失败：' + (err && err.message ? err.message : String(err)));
+    refuseImport(err);
+  }
+}
+
+// Every way in ends here with the file's bytes, so all decode and refuse alike.
+function importBytes(name, bytes) {
+  try {
+    if (bytes.length > MAX_IMPORT_BYTES) throw new Error(TOO_LARGE);
+    applyRoster(parseTavloRoster(decodeRosterBytes(bytes)));
+  } catch (err) {
+    refuseImport(err);
   }
 }
 
 export function handleFile(file) {
   if (!file) return;
-  // Blob.text() decodes UTF-8 and drops a leading byte-order mark. A file that cannot be
-  // read (removed meanwhile, no permission) changes nothing and says nothing.
-  file.text().then(importRosterText, () => {});
+  if (file.size > MAX_IMPORT_BYTES) {
+    refuseImport(new Error(TOO_LARGE));
+    return;
+  }
+  // A file that cannot be read (removed meanwhile, no permission) changes nothing and says nothing.
+  file.arrayBuffer().then((buffer) => importBytes(file.name, new Uint8Array(buffer)), () => {});
+}
+
+function base64Bytes(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
 }
 
 export function openFilePicker() {
@@ -53,7 +80,7 @@ export function loadDemoRoster() {
 
 export function exportRoster() {
   const file = buildRosterFile(state, new Date());
-  downloadText(file.name + '.tavloroster', 'application/json;charset=utf-8', rosterFileText(file));
+  downloadText(safeFileName(file.name, '.tavloroster', 'Tavlo 导出名单'), 'application/json;charset=utf-8', rosterFileText(file));
   toast('已导出 .tavloroster (v3.0)');
 }
 
@@ -86,14 +113,15 @@ function onDrop(event) {
 }
 
 // The shell reads a file dropped from another program itself (WebKit gives the page a drop
-// without files) and sends its text; it is imported exactly as a dropped file's text.
+// without files) and sends its bytes; they are imported exactly as a dropped file's.
 function onShellFileDrop({ payload } = {}) {
   hideDropMask();
   if (payload && typeof payload.error === 'string') {
     window.alert('导入失败：' + payload.error);
     return;
   }
-  if (payload && typeof payload.text === 'string') importRosterText(payload.text);
+  if (payload && typeof payload.bytes === 'string') importBytes(String(payload.name ?? ''), base64Bytes(payload.bytes));
+  else if (payload && typeof payload.text === 'string') importRosterText(payload.text);
 }
 
 export function initRosterImport() {
