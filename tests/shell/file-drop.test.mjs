@@ -91,6 +91,15 @@ describe('files dropped from another program', () => {
     assert.equal(state.selected, 'cls:D301');
   });
 
+  test('a roster saved as GBK imports with its Chinese name, as one chosen in the picker does', async () => {
+    const file = join(files, 'gbk.tavloroster');
+    // "三年" in GBK: the shell passes the bytes on and the page decodes them.
+    const [head, tail] = JSON.stringify({ ...ROSTER, name: '@' }).split('"@"');
+    writeFileSync(file, Buffer.concat([Buffer.from(head + '"'), Buffer.from([0xc8, 0xfd, 0xc4, 0xea]), Buffer.from('"' + tail)]));
+    assert.match(await drop(file), /dropped/);
+    await waitForState(tavlo.home, 'the GBK roster in storage', (s) => s.rosterName === '三年');
+  });
+
   const refusals = [
     ['a folder', () => { const d = join(files, 'a-folder.tavloroster'); mkdirSync(d); return d; }],
     ['a file over 20 MB', () => {
@@ -98,11 +107,9 @@ describe('files dropped from another program', () => {
       writeFileSync(f, Buffer.alloc(20 * 1024 * 1024 + 1, 0x20));
       return f;
     }],
-    ['a file that is not UTF-8', () => {
-      const f = join(files, 'gbk.tavloroster');
-      // A whole roster saved as GBK: read with replacement characters it would import garbled.
-      const [head, tail] = JSON.stringify({ ...ROSTER, name: '@' }).split('"@"');
-      writeFileSync(f, Buffer.concat([Buffer.from(head + '"'), Buffer.from([0xc8, 0xfd, 0xc4, 0xea]), Buffer.from('"' + tail)]));
+    ['a file that is neither UTF-8 nor GBK text', () => {
+      const f = join(files, 'binary.tavloroster');
+      writeFileSync(f, Buffer.from([0x7b, 0xff, 0xfe, 0xff, 0x7d]));
       return f;
     }],
   ];
