@@ -74,3 +74,8 @@ export async function classMenu(page, classId, item) {
 }
 
 export const editorShown = (page) => page.locator('#rosterModal').isVisible();
+
+/** Answers the question an import asks before it removes classes: 'importReplace', 'importMerge' or 'importCancel'. */
+export async function answerImportChoice(page, buttonId) {
+  await page.locator(`#importChoice #${buttonId}`).click();
+}

@@ -4,6 +4,7 @@ import { readFileSync } from 'node:fs';
 import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
 import {
   fixture, twoClassState, waitFor, answerDialogs, waitForToast, storedText, dragOnWindow, dropMaskShown,
+  answerImportChoice,
 } from './rosters-helpers.mjs';
 
 let server, browser;
@@ -18,6 +19,7 @@ const otherRoster = (name) => JSON.stringify({ name, classes: [{ id: 'Z9', stude
 test('a roster chosen in the file picker (with a byte-order mark) replaces the catalogue and keeps progress records', async () => {
   const { page, errors, close } = await openPage(browser, server, { state: twoClassState() });
   await page.setInputFiles('#fileIn', rosterFile);
+  await answerImportChoice(page, 'importReplace');
   await waitForToast(page, importedToast);
 
   const s = await storedState(page);
@@ -30,7 +32,7 @@ test('a roster chosen in the file picker (with a byte-order mark) replaces the c
   // Progress of classes that are gone stays in the record.
   assert.deepEqual(s.drawnByClass, { A1: [2], B2: [1, 2] });
   assert.deepEqual(s.pickCountsByClass.A1, { 2: 3 });
-  assert.equal(await page.locator('#fileIn').getAttribute('accept'), '.tavloroster,.json,application/json');
+  assert.match(await page.locator('#fileIn').getAttribute('accept'), /^\.tavloroster,\.xlsx,\.xls,\.csv,\.txt,\.json,/);
   assert.deepEqual(errors, []);
   await close();
 });
@@ -38,13 +40,16 @@ test('a roster chosen in the file picker (with a byte-order mark) replaces the c
 test('choosing the same file again imports it again: the input is emptied after each choice', async () => {
   const { page, close } = await openPage(browser, server, { state: twoClassState() });
   await page.setInputFiles('#fileIn', rosterFile);
+  await answerImportChoice(page, 'importReplace');
   await waitForToast(page, importedToast);
   assert.equal(await page.locator('#fileIn').evaluate((el) => [el.value, el.files.length].join('|')), '|0');
 
   // Another roster in between, then the first file again.
   await dragOnWindow(page, ['dragenter', 'drop'], { files: [{ name: 'z.tavloroster', text: otherRoster('其他') }] });
+  await answerImportChoice(page, 'importReplace');
   await waitForToast(page, '已导入「其他」（1 个班）');
   await page.setInputFiles('#fileIn', rosterFile);
+  await answerImportChoice(page, 'importReplace');
   await waitForToast(page, importedToast);
   assert.deepEqual((await storedState(page)).classes.map((c) => c.id), ['7A', '7B']);
   await close();
@@ -110,6 +115,7 @@ test('the shell\'s file-drop event imports the text like a dropped file and take
   await dragOnWindow(page, ['dragenter'], { files: [] });
   assert.equal(await dropMaskShown(page), true);
   await page.evaluate((text) => window.__shellEmit('file-drop', { name: 'x.tavloroster', text }), rosterText);
+  await answerImportChoice(page, 'importReplace');
   await waitForToast(page, importedToast);
   assert.equal(await dropMaskShown(page), false);
   assert.equal((await storedState(page)).selected, 'cls:7A');
@@ -121,6 +127,7 @@ test('dropping two files imports the first one only', async () => {
   await dragOnWindow(page, ['dragenter', 'dragover', 'drop'], {
     files: [{ name: 'a.tavloroster', text: rosterText }, { name: 'b.tavloroster', text: otherRoster('第二个') }],
   });
+  await answerImportChoice(page, 'importReplace');
   await waitForToast(page, importedToast);
   // Give a second import every chance to happen before looking.
   await page.evaluate(() => new Promise((ok) => setTimeout(ok, 200)));
@@ -151,6 +158,7 @@ test('in mini mode the mask never shows, but a drop still imports', async () => 
   await dragOnWindow(page, ['dragenter', 'dragover'], { files: [{ name: 'a.tavloroster', text: rosterText }] });
   assert.equal(await dropMaskShown(page), false);
   await dragOnWindow(page, ['drop'], { files: [{ name: 'a.tavloroster', text: rosterText }] });
+  await answerImportChoice(page, 'importReplace');
   await waitForToast(page, importedToast);
   await close();
 });
@@ -165,6 +173,7 @@ test('a 5 MB roster of 100 classes × 60 students imports whole and the page kee
   assert.ok(buffer.length > 5 * 1024 * 1024);
   const { page, errors, close } = await openPage(browser, server, { state: twoClassState() });
   await page.setInputFiles('#fileIn', { name: 'big.tavloroster', mimeType: 'application/json', buffer });
+  await answerImportChoice(page, 'importReplace');
   await waitForToast(page, '已导入「大名单」（100 个班）');
   const s = await storedState(page);
   assert.equal(s.classes.length, 100);

@@ -35,7 +35,7 @@ test('roster summary and class rows show counts, categories and names as text', 
   assert.equal(await rows.count(), 3);
   assert.equal(await rows.nth(0).locator('.set-title').textContent(), '<u>名单</u>');
   assert.equal(await rows.nth(0).locator('.set-hint').textContent(), '2 个班级 · 共 6 人');
-  assert.deepEqual(await rows.nth(0).locator('button').allTextContents(), ['新建班级', '导入…', '导出', '清空全部']);
+  assert.deepEqual(await rows.nth(0).locator('button').allTextContents(), ['新建班级', '导入…', '导出', '清空全部', '下载模板']);
   assert.equal(await rows.nth(1).locator('.set-tag').textContent(), '<i>高一</i>');
   assert.equal(await rows.nth(1).locator('.set-title').textContent(), '<i>高一</i><b>一班</b>');
   assert.equal(await rows.nth(1).locator('.set-hint').textContent(), '共 4 人 · 本轮已抽 2 人');

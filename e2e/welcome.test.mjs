@@ -77,12 +77,12 @@ test('the subtitle names the roster when it has a name', async () => {
   await close();
 });
 
-test('with no classes: the start panel with its three ways in, and still the six tool cards', async () => {
+test('with no classes: the start panel with its ways in and the template, and still the six tool cards', async () => {
   const { page, errors, close } = await openPage(browser, server, { state: lobby({ classes: [] }) });
   assert.equal(await page.locator('#tbSub').textContent(), '尚未导入班级名单');
   assert.equal(await page.locator('.welcome-start-title').textContent(), '还没有班级名单');
-  assert.equal(await page.locator('.welcome-start-hint').textContent(), '拖入 .tavloroster 文件，或直接新建一个班级即可开始点名');
-  assert.deepEqual(await page.locator('.welcome-start-keys button').allTextContents(), ['导入名单', '新建班级', '载入演示名单']);
+  assert.equal(await page.locator('.welcome-start-hint').textContent(), '拖入 .tavloroster、Excel 或 CSV 名单，或直接新建一个班级即可开始点名');
+  assert.deepEqual(await page.locator('.welcome-start-keys button').allTextContents(), ['导入名单', '新建班级', '载入演示名单', '下载模板']);
   assert.deepEqual(
     (await cardsOf(page, 'welcome-open-tool')).map((c) => [c.title, c.meta]),
     COMMON_TOOLS.map(([, name]) => [name, '点击立即使用']));

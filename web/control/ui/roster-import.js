@@ -1,55 +1,98 @@
 // Rosters in and out: the file picker, drag and drop onto the window, the shell's file drops,
-// the demonstration roster and the export. Every way in goes through the same parser, so a
-// roster is installed whole or not at all, by one update() that redraws the whole page.
+// the demonstration roster, the template and the export. Every way in ends in importFileBytes,
+// so all decode and refuse alike, and an import is installed whole or not at all, by one
+// update() that redraws the whole page: a roster file at once, a spreadsheet or text file after
+// its preview, and either only after the teacher agreed to lose the classes it would remove.
 import { parseTavloRoster, buildRosterFile, rosterFileText } from '../core/roster.js';
 import { decodeRosterBytes } from '../core/text-decoding.js';
-import { MAX_IMPORT_BYTES, TOO_LARGE } from '../core/roster-sources.js';
+import {
+  MAX_IMPORT_BYTES, TOO_LARGE, NOT_SPREADSHEET, NO_CLASS, TEMPLATE_CSV, TEMPLATE_FILE_NAME,
+  fileKind, fileStem, checkWorkbookBytes, draftsFromSheets, draftsFromText, classesFromDrafts,
+} from '../core/roster-sources.js';
+import { removedClasses, installClasses } from '../core/roster-merge.js';
 import { safeFileName } from '../core/file-names.js';
 import { DEMO_ROSTER } from '../core/state.js';
 import { state, update } from './store.js';
 import { session } from './session.js';
 import { classRoute } from './routes.js';
 import { toast } from './toast.js';
+import { showImportPreview } from './import-preview.js';
+import { askReplaceOrMerge } from './import-choice.js';
 import { downloadText } from '../platform/download.js';
+import { loadSheetReader } from '../platform/sheet-reader.js';
 import { listen } from '../platform/shell.js';
 
-const ROSTER_ACCEPT = '.tavloroster,.json,application/json';
+const ROSTER_ACCEPT = '.tavloroster,.xlsx,.xls,.csv,.txt,.json,application/json,text/csv,text/plain,' +
+  'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet,application/vnd.ms-excel';
+const UNREADABLE = '无法读取文件（不是普通文件，或已被移走）';
 
 let fileIn = null;
 let dropMask = null;
 let dragDepth = 0;
+let importing = false;
 
-export function applyRoster(parsed) {
+// mode 'merge' keeps the current classes and the roster's name; 'replace' takes the file's.
+export function applyRoster(parsed, mode = 'replace') {
   update((s) => {
-    s.rosterName = parsed.name;
-    s.classes = parsed.classes;
+    installClasses(s, parsed.classes, mode);
+    if (mode !== 'merge' || !s.rosterName) s.rosterName = parsed.name;
     s.userClearedRoster = false;
     s.activeClassId = parsed.classes[0].id;
     s.selected = classRoute(parsed.classes[0].id);
     session.lastPickBatch = [];
   });
-  toast(`已导入「${parsed.name}」（${parsed.classes.length} 个班）`);
+  toast(mode === 'merge'
+    ? `已合并「${parsed.name}」（${parsed.classes.length} 个班）`
+    : `已导入「${parsed.name}」（${parsed.classes.length} 个班）`);
 }
 
 function refuseImport(err) {
   window.alert('导入失败：' + (err && err.message ? err.message : String(err)));
 }
 
-function importRosterText(text) {
+// Nothing is removed silently: an import that would drop classes asks first.
+async function installAsked(parsed) {
+  const removed = removedClasses(state.classes, parsed.classes);
+  const mode = removed.length > 0 ? await askReplaceOrMerge(removed, parsed.classes.length) : 'replace';
+  if (mode !== 'cancel') applyRoster(parsed, mode);
+}
+
+async function readWorkbook(bytes) {
+  checkWorkbookBytes(bytes);
+  const reader = await loadSheetReader();
   try {
-    applyRoster(parseTavloRoster(text));
-  } catch (err) {
-    refuseImport(err);
+    return reader.readWorkbook(bytes);
+  } catch {
+    throw new Error(NOT_SPREADSHEET);  // a cut-off or damaged workbook
   }
 }
 
-// Every way in ends here with the file's bytes, so all decode and refuse alike.
-function importBytes(name, bytes) {
+async function previewed(name, { drafts, skipped }) {
+  if (drafts.length === 0) throw new Error(NO_CLASS);
+  const confirmed = await showImportPreview({ name: fileStem(name), drafts, skipped });
+  return confirmed ? { name: fileStem(name), classes: classesFromDrafts(confirmed) } : null;
+}
+
+async function parsedFile(name, bytes) {
+  if (bytes.length > MAX_IMPORT_BYTES) throw new Error(TOO_LARGE);
+  const kind = fileKind(name);
+  if (kind === 'sheet') return previewed(name, draftsFromSheets(await readWorkbook(bytes)));
+  const text = decodeRosterBytes(bytes);
+  if (kind === 'text') return previewed(name, draftsFromText(name, text));
+  return parseTavloRoster(text);
+}
+
+// One import at a time: a file arriving while an import's dialog is open is ignored.
+async function importFileBytes(name, bytes) {
+  if (importing) return;
+  importing = true;
   try {
-    if (bytes.length > MAX_IMPORT_BYTES) throw new Error(TOO_LARGE);
-    applyRoster(parseTavloRoster(decodeRosterBytes(bytes)));
+    const parsed = await parsedFile(name, bytes);
+    if (parsed) await installAsked(parsed);
   } catch (err) {
     refuseImport(err);
+  } finally {
+    importing = false;
   }
 }
 
@@ -59,8 +102,8 @@ export function handleFile(file) {
     refuseImport(new Error(TOO_LARGE));
     return;
   }
-  // A file that cannot be read (removed meanwhile, no permission) changes nothing and says nothing.
-  file.arrayBuffer().then((buffer) => importBytes(file.name, new Uint8Array(buffer)), () => {});
+  file.arrayBuffer().then((buffer) => importFileBytes(file.name, new Uint8Array(buffer)),
+    () => refuseImport(new Error(UNREADABLE)));
 }
 
 function base64Bytes(text) {
@@ -75,7 +118,11 @@ export function openFilePicker() {
 }
 
 export function loadDemoRoster() {
-  importRosterText(JSON.stringify(DEMO_ROSTER));
+  importFileBytes('demo.tavloroster', new TextEncoder().encode(JSON.stringify(DEMO_ROSTER)));
+}
+
+export function downloadRosterTemplate() {
+  downloadText(TEMPLATE_FILE_NAME, 'text/csv;charset=utf-8', TEMPLATE_CSV);
 }
 
 export function exportRoster() {
@@ -120,8 +167,9 @@ function onShellFileDrop({ payload } = {}) {
     window.alert('导入失败：' + payload.error);
     return;
   }
-  if (payload && typeof payload.bytes === 'string') importBytes(String(payload.name ?? ''), base64Bytes(payload.bytes));
-  else if (payload && typeof payload.text === 'string') importRosterText(payload.text);
+  const name = String(payload?.name ?? '');
+  if (payload && typeof payload.bytes === 'string') importFileBytes(name, base64Bytes(payload.bytes));
+  else if (payload && typeof payload.text === 'string') importFileBytes(name, new TextEncoder().encode(payload.text));
 }
 
 export function initRosterImport() {
@@ -143,7 +191,7 @@ export function initRosterImport() {
   dropMask.className = 'drop-mask';
   const card = document.createElement('div');
   card.className = 'drop-card';
-  card.textContent = '松手导入 .tavloroster 班级花名册';
+  card.textContent = '松手导入班级名单（.tavloroster、Excel、CSV）';
   dropMask.appendChild(card);
   document.body.appendChild(dropMask);
 

@@ -6,7 +6,7 @@ import { session } from './session.js';
 import { html } from './html.js';
 import { defineActions } from './actions.js';
 import { toast } from './toast.js';
-import { openFilePicker, loadDemoRoster, exportRoster } from './roster-import.js';
+import { openFilePicker, loadDemoRoster, exportRoster, downloadRosterTemplate } from './roster-import.js';
 import { openCreateClassModal, openRosterEditor, deleteClassById, clearAllRosters } from './roster-editor.js';
 import { clearHistoryAndStats } from './history-page.js';
 import { section, row, setButton } from './settings-rows.js';
@@ -34,6 +34,7 @@ function summaryRow() {
     setButton('导出', 'settings-export', { disabled: !has }),
     setButton('清空全部', 'settings-clear-classes', { disabled: !has, danger: true }),
     has ? '' : setButton('载入演示', 'settings-demo'),
+    setButton('下载模板', 'settings-template'),
   ], 'set-row-wrap');
 }
 
@@ -88,6 +89,7 @@ defineActions('click', {
   'settings-export': () => { if (state.classes.length > 0) exportRoster(); },
   'settings-clear-classes': () => clearAllRosters(),
   'settings-demo': () => loadDemoRoster(),
+  'settings-template': () => downloadRosterTemplate(),
   'settings-edit-class': (_e, el) => { const cls = classOf(el); if (cls) openRosterEditor(cls); },
   'settings-delete-class': (_e, el) => { const cls = classOf(el); if (cls) deleteClassById(cls.id); },
   'settings-reset-rounds': resetAllRounds,

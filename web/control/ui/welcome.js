@@ -11,7 +11,7 @@ import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { navigate, classRoute, toolRoute } from './routes.js';
 import { defineActions } from './actions.js';
-import { openFilePicker, loadDemoRoster } from './roster-import.js';
+import { openFilePicker, loadDemoRoster, downloadRosterTemplate } from './roster-import.js';
 import { openCreateClassModal } from './roster-editor.js';
 
 const COMMON_TOOLS = 6;
@@ -51,11 +51,12 @@ function toolCard(tool) {
 const startPanel = () => html`
   <div class="panel welcome-start">
     <div class="welcome-start-title">还没有班级名单</div>
-    <div class="welcome-start-hint">拖入 .tavloroster 文件，或直接新建一个班级即可开始点名</div>
+    <div class="welcome-start-hint">拖入 .tavloroster、Excel 或 CSV 名单，或直接新建一个班级即可开始点名</div>
     <div class="welcome-start-keys">
       <button type="button" class="key-play" data-action="welcome-import">导入名单</button>
       <button type="button" class="key-sec" data-action="welcome-create">新建班级</button>
       <button type="button" class="key-sec" data-action="welcome-demo">载入演示名单</button>
+      <button type="button" class="key-sec" data-action="welcome-template">下载模板</button>
     </div>
   </div>`;
 
@@ -92,4 +93,5 @@ defineActions('click', {
   'welcome-import': openFilePicker,
   'welcome-create': openCreateClassModal,
   'welcome-demo': loadDemoRoster,
+  'welcome-template': downloadRosterTemplate,
 });
