@@ -225,3 +225,15 @@ for (const [name, fileName] of EXPORT_NAMES) {
     await close();
   });
 }
+
+test('rows copied from a spreadsheet and pasted into the class editor skip the titles and the gender column', async () => {
+  const { page, close } = await openPage(browser, server, { state: emptyCatalogue });
+  await page.locator('[data-action="welcome-create"]').click();
+  await page.locator('#modalNameIn').fill('高一(6)班');
+  // What Excel puts on the clipboard: tab-separated cells, CR LF between rows.
+  await page.locator('#modalTa').fill('学号\t姓名\t性别\r\n1\t杨欣彤\t女\r\n2\t欧阳 明\t男\r\n');
+  await page.locator('#modalSave').click();
+  const s = await storedState(page);
+  assert.deepEqual(s.classes.map((c) => [c.title, pairs(c)]), [['高一(6)班', [[1, '杨欣彤'], [2, '欧阳明']]]]);
+  await close();
+});

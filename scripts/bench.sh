@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the benchmarks on the built program: the native cold start against a bare WebKitGTK
-# window, then the page benchmarks in Chromium. Prints figures; asserts nothing.
+# window, then the page benchmarks in Chromium, then the spreadsheet import and first render in
+# WebKitGTK beside Chromium. Prints figures; asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 [[ -x build/tavlo ]] || scripts/build.sh
 node bench/native/cold_start.mjs "$@"
 if [[ -f bench/run.mjs ]]; then node bench/run.mjs; fi
+node bench/spreadsheet-import.mjs

@@ -1,11 +1,13 @@
 // Files dropped on the real build/tavlo from another X11 program (a tiny GTK drag source
-// standing in for the file manager): a roster imports; a file the shell refuses changes nothing
-// and the page says why in a blocking alert.
+// standing in for the file manager): a roster imports, after the question when it would remove
+// classes; a file the shell or the page refuses changes nothing and the page says why in a
+// blocking alert.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
 import {
   sendKeys, sleep, startDisplay, stopDisplay, waitFor, startRenderedTavlo,
 } from './support.mjs';
@@ -13,6 +15,7 @@ import {
   buildTestProgram, capture, changedShare, dragBetween, removeHome, startTestProgram, stillCapture, storedState,
   waitForState,
 } from './support-page.mjs';
+import { DEMO_ROSTER } from '../../web/control/core/state.js';
 
 const ROSTER = {
   schemaVersion: '3.0',
@@ -81,23 +84,30 @@ describe('files dropped from another program', () => {
     return alert;
   }
 
-  test('a .tavloroster imports: the stored catalogue holds its classes', async () => {
+  test('a .tavloroster imports after the question whether to replace the demonstration classes or merge', async () => {
     const file = join(files, '三年级名单.tavloroster');
     writeFileSync(file, '\uFEFF' + JSON.stringify(ROSTER));  // a byte-order mark as some editors write it
+    await sleep(1000);
+    const quiet = await stillCapture(display, main);
     assert.match(await drop(file), /dropped/);
-    const state = await waitForState(tavlo.home, 'the dropped roster in storage', (s) => s.rosterName === ROSTER.name);
-    assert.deepEqual(state.classes.map((c) => [c.id, c.title, c.students.length]),
-      [['D301', '三年级 1 班', 2], ['D302', '三年级 2 班', 1]]);
+    // The roster lacks the demonstration classes: the page asks, 合并 holding the focus.
+    await waitFor('the question over the page', async () => changedShare(quiet, await stillCapture(display, main)) > 0.3,
+      { timeoutMs: 60000 });
+    await sendKeys(display, main, 'Return');
+    const state = await waitForState(tavlo.home, 'the dropped roster in storage', (s) => s.classes.length === 4);
+    assert.deepEqual(state.classes.map((c) => [c.id, c.students.length]),
+      [...DEMO_ROSTER.classes.map((c) => [c.id, c.students.length]), ['D301', 2], ['D302', 1]]);
     assert.equal(state.selected, 'cls:D301');
   });
 
   test('a roster saved as GBK imports with its Chinese name, as one chosen in the picker does', async () => {
     const file = join(files, 'gbk.tavloroster');
-    // "三年" in GBK: the shell passes the bytes on and the page decodes them.
-    const [head, tail] = JSON.stringify({ ...ROSTER, name: '@' }).split('"@"');
-    writeFileSync(file, Buffer.concat([Buffer.from(head + '"'), Buffer.from([0xc8, 0xfd, 0xc4, 0xea]), Buffer.from('"' + tail)]));
+    // All the classes there are now, so nothing is removed and nothing asked; iconv writes GBK
+    // as Chinese Notepad does, and the page decodes what the shell passes on as bytes.
+    const all = { ...ROSTER, name: '三年级 GBK 名单', classes: [...DEMO_ROSTER.classes, ...ROSTER.classes] };
+    writeFileSync(file, execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GBK'], { input: JSON.stringify(all) }));
     assert.match(await drop(file), /dropped/);
-    await waitForState(tavlo.home, 'the GBK roster in storage', (s) => s.rosterName === '三年');
+    await waitForState(tavlo.home, 'the GBK roster in storage', (s) => s.rosterName === '三年级 GBK 名单');
   });
 
   const refusals = [

@@ -169,7 +169,7 @@ export function initRosterEditor() {
   modal.innerHTML = String(html`
     <div class="modal-box" role="dialog" aria-modal="true" aria-labelledby="modalTitle">
       <div id="modalTitle" class="modal-title"></div>
-      <div class="modal-hint">每行一名学生（支持「学号 姓名」或纯姓名，空行自动忽略）</div>
+      <div class="modal-hint">每行一名学生（支持「学号 姓名」或纯姓名，空行自动忽略；也可粘贴从 Excel 复制的行）</div>
       <div class="modal-fields">
         <label class="modal-field">
           <span class="modal-label">班级名称</span>
