@@ -8,7 +8,7 @@
 // Prints figures; asserts nothing.   node bench/spreadsheet-import.mjs [--runs N]
 import { createServer } from 'node:http';
 import { execFile } from 'node:child_process';
-import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { cpSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { extname, join, normalize } from 'node:path';
 import { cpus, loadavg } from 'node:os';
 import { promisify } from 'node:util';

@@ -2,7 +2,8 @@
 // a line break), and the saved file must keep all of it readable and its extension.
 
 // Characters no file name can hold on Linux or Windows, controls, and the invisible marks that
-// can make "exe.txt" show as "txt.exe".
+// can make "exe.txt" show as "txt.exe". Matching control characters is this pattern's purpose.
+// eslint-disable-next-line no-control-regex
 const UNSAFE = /[\\/:*?"<>|\u0000-\u001f\u007f-\u009f\u200e\u200f\u2028-\u202e\u2066-\u2069\ufeff]/g;
 const MAX_STEM = 120;
 

@@ -12,8 +12,9 @@ const FULL_WIDTH_DIGIT = /[\uFF10-\uFF19]/g;
 const WHOLE_TEXT = /^[0-9]+(\.0+)?$/;
 const CJK = /[\u3400-\u9fff\uf900-\ufaff·]/;
 
-const cellText = (row, col) => (col >= 0 && col < row.length && row[col] != null ? String(row[col]).trim() : '');
-const isBlankRow = (row) => row.every((cell) => cell == null || String(cell).trim() === '');
+const isAbsent = (cell) => cell === undefined || cell === null;
+const cellText = (row, col) => (col >= 0 && col < row.length && !isAbsent(row[col]) ? String(row[col]).trim() : '');
+const isBlankRow = (row) => row.every((cell) => isAbsent(cell) || String(cell).trim() === '');
 const titleKey = (text) => text.replace(/[\s:：]/g, '');
 
 // Whole numbers as spreadsheets hold them: "12", "012", "12.0", full-width digits; else null.
@@ -24,7 +25,7 @@ export function cellNumber(text) {
   return Number.isSafeInteger(n) && n >= 1 ? n : null;
 }
 
-// Spaces that pad a Chinese name to line up ("王　五") go; a space between Latin words stays one.
+// Spaces that pad a Chinese name to line up (a full-width space in "王 五") go; a space between Latin words stays one.
 export function cleanName(text) {
   const trimmed = String(text ?? '').trim();
   return trimmed.replace(/\s+/g, (run, at) => {

@@ -12,7 +12,8 @@ const FIRST_ROWS = 5;
 
 function headerText(draft) {
   if (draft.headerRow < 0) return '未找到表头，按内容识别姓名列和学号列';
-  const titles = draft.labels.filter((label, col) => draft.rows[draft.headerRow][col] != null && label !== '');
+  const header = draft.rows[draft.headerRow];
+  const titles = draft.labels.filter((label, col) => col < header.length && String(header[col] ?? '').trim() !== '');
   return `表头在第 ${draft.headerRow + 1} 行：${titles.join('、')}`;
 }
 
