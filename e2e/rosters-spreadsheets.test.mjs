@@ -128,7 +128,6 @@ const REFUSED = [
   ['a cut-off .xlsx', { name: 'truncated.xlsx', path: sheet('truncated.xlsx') }, /^导入失败：文件不是有效的 Excel 表格/],
   ['an HTML page saved as .xls', { name: 'html-as.xls', path: sheet('html-as.xls') }, /^导入失败：文件不是有效的 Excel 表格/],
   ['a CSV that is no text', { name: 'x.csv', buffer: Buffer.from([0x31, 0x2c, 0xff, 0xfe, 0xff]) }, /^导入失败：文件不是可读的文本/],
-  ['a file over 20 MB', { name: 'big.csv', buffer: Buffer.alloc(20 * 1024 * 1024 + 1, 0x41) }, /^导入失败：文件超过 20 MB$/],
 ];
 for (const [what, file, message] of REFUSED) {
   for (const way of ['picker', 'shell drop']) {
@@ -148,6 +147,26 @@ for (const [what, file, message] of REFUSED) {
     });
   }
 }
+
+// The shell refuses a dropped file over 20 MB itself (its own test); in the page the picker's
+// file is refused by its size, before it is read. The file is made in the page: carrying 20 MB
+// through the test driver takes longer than the test.
+test('a spreadsheet over 20 MB chosen in the picker is refused unread and changes nothing', async () => {
+  const { page, close } = await openPage(browser, server, { state: twoClassState() });
+  const dialogs = answerDialogs(page);
+  const before = await storedText(page);
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(20 * 1024 * 1024 + 1)], 'big.xlsx'));
+    const input = document.getElementById('fileIn');
+    input.files = data.files;
+    input.dispatchEvent(new Event('change'));
+  });
+  await waitFor(() => dialogs.length > 0);
+  assert.deepEqual(dialogs.map((d) => d.message), ['导入失败：文件超过 20 MB']);
+  assert.equal(await storedText(page), before);
+  await close();
+});
 
 test('a workbook dropped through the shell arrives as bytes and opens the same preview', async () => {
   const { page, close } = await openPage(browser, server, { state: emptyCatalogue, shell: true });
