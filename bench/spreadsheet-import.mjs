@@ -76,7 +76,7 @@ const IMPORT_DRIVER = `<script>
 const RENDER_DRIVER = `<script>
 addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => {
   const paint = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
-  fetch('/report', { method: 'POST', body: JSON.stringify({ kind: 'render', fcp: paint ? paint.startTime : NaN,
+  fetch('/report', { method: 'POST', body: JSON.stringify({ kind: 'render', painted: performance.now(), fcp: paint ? paint.startTime : -1,
     load: performance.getEntriesByType('navigation')[0].loadEventEnd,
     reader: performance.getEntriesByType('resource').some((e) => e.name.endsWith('sheet-reader.js')) }) });
 })));
@@ -96,6 +96,9 @@ function prepare() {
 }
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.json': 'application/json', '.png': 'image/png' };
+
+// The first render is timed inside the page (from navigation start to the second animation frame
+// after load), the same way in both engines; the paint timing entry is added where the engine has one.
 
 // A static server for one folder that hands each POST /report to whoever waits for it.
 function startBenchServer(root) {
@@ -177,8 +180,9 @@ async function main() {
       console.log(`\n${engine}`);
       for (const label of ['with reader', 'without reader']) {
         const list = results[`${engine} render ${label}`];
-        console.log(`  first render, ${label.padEnd(14)}: first contentful paint ${ms(median(list.map((f) => f.fcp)))}, `
-          + `load ${ms(median(list.map((f) => f.load)))}; reader fetched: ${list.some((f) => f.reader)}`);
+        const fcp = median(list.map((f) => f.fcp));
+        console.log(`  first render, ${label.padEnd(14)}: load ${ms(median(list.map((f) => f.load)))}, painted after load ${ms(median(list.map((f) => f.painted)))}`
+          + `${fcp >= 0 ? `, first contentful paint ${ms(fcp)}` : ''}; reader fetched: ${list.some((f) => f.reader)}`);
       }
       const list = results[`${engine} import`];
       console.log(`  import 100 x 60 .xlsx      : to the preview ${ms(median(list.map((f) => f.preview)))}, `
