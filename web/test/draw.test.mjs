@@ -3,10 +3,13 @@ import assert from 'node:assert/strict';
 import { defaultState } from '../control/core/state.js';
 import {
   fmtNo, shuffle, weightedPick, findActiveClass, roundOf, buildPool, decideDraw, commitDraw,
-  undoDraw, clearRoundOf, putBackStudent, batchText, batchSize,
+  undoDraw, clearRoundOf, putBackStudent, batchText, batchSize, rosterKey, commitTarget,
 } from '../control/core/draw.js';
 
+import { absentSeats, markAbsent, ABSENT_MARKED } from '../control/core/absence.js';
 import { seeded as mulberry32, sequence as seq } from './random-sources.mjs';
+
+const NOW = new Date(2026, 2, 14, 9, 5, 7);
 
 const students = (n) => Array.from({ length: n }, (_, i) => ({ no: i + 1, name: `s${i + 1}` }));
 const seats = (list) => list.map((s) => s.no);
@@ -102,18 +105,19 @@ test('the active class is the one named, else the first, else none', () => {
 test('the pool skips the round in roster order; stale seat numbers only count in its length', () => {
   const cls = { id: 'A', title: 'a', students: [{ no: 3, name: 'c' }, { no: 1, name: 'a' }, { no: 2, name: 'b' }] };
   const state = { ...defaultState(), drawnByClass: { A: [1, 99] } };
-  assert.deepEqual(seats(buildPool(state, cls)), [3, 2]);
+  assert.deepEqual(seats(buildPool(state, cls, NOW)), [3, 2]);
   assert.equal(roundOf(state, 'A').length, 2);
   state.noRepeat = false;
-  assert.deepEqual(seats(buildPool(state, cls)), [3, 1, 2]);
+  assert.deepEqual(seats(buildPool(state, cls, NOW)), [3, 1, 2]);
 });
 
 // Drives the core the way the roll-call page does, keeping the last batch between steps.
-function play(steps, { size = 5, pickCount = 1, noRepeat = true, round, counts } = {}) {
+function play(steps, { size = 5, pickCount = 1, noRepeat = true, round, counts, away = [] } = {}) {
   const cls = { id: 'A', title: '一班', students: students(size) };
   const state = { ...defaultState(), classes: [cls], activeClassId: 'A', fairMode: false, noRepeat, pickCount };
   if (round) state.drawnByClass.A = round.slice();
   if (counts) state.pickCountsByClass.A = { ...counts };
+  for (const no of away) markAbsent(state, 'A', no, ABSENT_MARKED, NOW);
   let batch = [];
   let decided = null;
   const texts = [];
@@ -123,7 +127,7 @@ function play(steps, { size = 5, pickCount = 1, noRepeat = true, round, counts }
     if (action === 'draw' || action === 'absent' || action === 'decide') {
       // arg: the u values for this draw, e.g. "0,0.5"; floor(u × pool size) picks the seat.
       const u = seq(...(arg || '0').split(',').map(Number));
-      decided = decideDraw(state, cls, action === 'absent', batch, u);
+      decided = decideDraw(state, cls, action === 'absent', batch, u, NOW);
       if (decided === null) texts.push('empty');
     }
     if ((action === 'draw' || action === 'absent' || action === 'commit') && decided) {
@@ -135,7 +139,8 @@ function play(steps, { size = 5, pickCount = 1, noRepeat = true, round, counts }
     if (action === 'clear') { clearRoundOf(state, cls); batch = []; }
     if (action === 'putBack') batch = putBackStudent(state, cls, Number(arg), batch);
   }
-  return { round: state.drawnByClass.A, counts: state.pickCountsByClass.A, batch: seats(batch), texts };
+  const absent = [...absentSeats(state, 'A', NOW)];
+  return { round: state.drawnByClass.A, counts: state.pickCountsByClass.A, batch: seats(batch), texts, absent };
 }
 
 test('draw, absent redraw, undo, put back and clear move the round as the teacher expects', async (t) => {
@@ -152,18 +157,24 @@ test('draw, absent redraw, undo, put back and clear move the round as the teache
     ['a full round draws nothing and changes nothing',
       { pickCount: 2, round: [1, 2, 3, 4, 5] }, ['draw', 'draw'],
       { round: [1, 2, 3, 4, 5], counts: undefined, batch: [], texts: ['empty', 'empty'] }],
-    ['an absent redraw returns the batch, keeps its counts and may draw it again',
+    ['an absent redraw returns the batch to the round, keeps its counts, marks it away on leave',
       {}, ['draw 0', 'absent 0.5'],
-      { round: [3], counts: { 1: 1, 3: 1 }, batch: [3] }],
-    ['an absent redraw may draw the absent student once more',
-      {}, ['draw 0', 'absent 0'],
-      { round: [1], counts: { 1: 2 }, batch: [1] }],
+      { round: [4], counts: { 1: 1, 4: 1 }, batch: [4], absent: [1] }],
+    ['an absent redraw never draws the replaced student again today',
+      {}, ['draw 0', 'absent 0', 'absent 0'],
+      { round: [3], counts: { 1: 1, 2: 1, 3: 1 }, batch: [3], absent: [1, 2] }],
+    ['students marked away are left out of the pool, with or without no-repeat',
+      { away: [1, 3], noRepeat: false }, ['draw 0', 'draw 0.5', 'draw 0.99'],
+      { counts: { 2: 1, 4: 1, 5: 1 }, batch: [5], absent: [1, 3] }],
+    ['a round of everyone present is full even with students away',
+      { away: [5], round: [1, 2, 3, 4] }, ['draw'],
+      { round: [1, 2, 3, 4], batch: [], texts: ['empty'] }],
     ['an absent redraw without a batch is an ordinary draw',
       { round: [1] }, ['absent 0'],
       { round: [1, 2], counts: { 2: 1 }, batch: [2] }],
-    ['undo after an absent redraw returns only the redraw',
+    ['undo after an absent redraw returns only the redraw; the leave mark stays',
       {}, ['draw 0', 'absent 0.5', 'undo'],
-      { round: [], counts: { 1: 1, 3: 1 }, batch: [] }],
+      { round: [], counts: { 1: 1, 4: 1 }, batch: [], absent: [1] }],
     ['undo keeps the counts and reaches back one draw only',
       {}, ['draw 0', 'draw 0', 'undo', 'undo'],
       { round: [1], counts: { 1: 1, 2: 1 }, batch: [] }],
@@ -207,7 +218,7 @@ test('a hand-edited pickCount outside 1 to 10 draws within it, never nobody', ()
   for (const [pickCount, take] of [[0, 1], [-3, 1], [2.6, 3], [40, 10], [Infinity, 1], [7, 7]]) {
     assert.equal(batchSize(pickCount), take, `batchSize(${pickCount})`);
     const state = { ...defaultState(), pickCount, fairMode: false };
-    assert.equal(decideDraw(state, cls, false, [], seq(0)).winners.length, take, `pickCount ${pickCount}`);
+    assert.equal(decideDraw(state, cls, false, [], seq(0), NOW).winners.length, take, `pickCount ${pickCount}`);
   }
 });
 
@@ -215,8 +226,8 @@ test('nothing throws on a class without students or a missing round', () => {
   const empty = { id: 'Z', title: '空班', students: [] };
   const bare = { id: 'Y', title: '无名单' };
   const state = defaultState();
-  assert.equal(decideDraw(state, empty, false, [], seq(0)), null);
-  assert.equal(decideDraw(state, bare, true, [{ no: 1, name: 'x' }], seq(0)), null);
+  assert.equal(decideDraw(state, empty, false, [], seq(0), NOW), null);
+  assert.equal(decideDraw(state, bare, true, [{ no: 1, name: 'x' }], seq(0), NOW), null);
   assert.deepEqual(roundOf(state, 'Y'), []);
   undoDraw(state, bare, [{ no: 1, name: 'x' }]);
   assert.deepEqual(putBackStudent(state, bare, 1, []), []);
@@ -228,7 +239,7 @@ test('nothing throws on a class without students or a missing round', () => {
 test('a damaged round or count entry is replaced rather than trusted', () => {
   const cls = { id: 'A', title: '一班', students: students(2) };
   const state = { ...defaultState(), noRepeat: true, drawnByClass: { A: 'x' }, pickCountsByClass: { A: [3] } };
-  const decided = decideDraw(state, cls, false, [], seq(0));
+  const decided = decideDraw(state, cls, false, [], seq(0), NOW);
   assert.deepEqual(seats(decided.pool), [1, 2]);
   commitDraw(state, cls, decided.winners);
   assert.deepEqual(state.drawnByClass.A, [1]);
@@ -256,9 +267,26 @@ test('class ids that objects inherit ("__proto__", "constructor") keep their own
     assert.equal(({})['2'], undefined, `${id}: nothing leaks into every object`);
     const back = restoreState(JSON.stringify(state), new Date()).state;
     assert.deepEqual(roundOf(back, id), [2], id);
-    assert.deepEqual(seats(decideDraw(back, cls, false, [], seq(0)).pool), [1, 3], id);
+    assert.deepEqual(seats(decideDraw(back, cls, false, [], seq(0), NOW).pool), [1, 3], id);
     assert.deepEqual(back.pickCountsByClass[id], { 2: 1 }, id);
     undoDraw(back, cls, [cls.students[1]]);
     assert.deepEqual(roundOf(back, id), [], id);
+  }
+});
+
+test('a decided draw commits only onto its class as it was decided', () => {
+  const cls = { id: 'A', title: '一班', students: students(3) };
+  const key = rosterKey(cls);
+  const cases = [
+    ['the same class', [cls], { cls }],
+    ['an equal class from a re-import', [{ ...cls, students: students(3) }], null],
+    ['the class deleted', [{ id: 'B', title: '二班', students: students(3) }], { reason: '点名已取消：这个班级已被删除' }],
+    ['all classes cleared', [], { reason: '点名已取消：这个班级已被删除' }],
+    ['a student renamed', [{ ...cls, students: [...students(2), { no: 3, name: 'x' }] }], { reason: '点名已取消：这个班级的名单已改变' }],
+    ['a student removed', [{ ...cls, students: students(2) }], { reason: '点名已取消：这个班级的名单已改变' }],
+  ];
+  for (const [name, classes, expected] of cases) {
+    const target = commitTarget({ ...defaultState(), classes }, 'A', key);
+    assert.deepEqual(target, expected || { cls: classes[0] }, name);
   }
 });

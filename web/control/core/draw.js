@@ -1,5 +1,6 @@
 // The draw engine, pure: who is called, and how a draw changes the round and the pick counts.
 // Rounds and counts are keyed by class id and seat number, so they survive re-imports.
+import { presentStudents, markAbsent, ABSENT_LEAVE } from './absence.js';
 
 export function fmtNo(n, padZero) {
   const digits = String(n);
@@ -90,9 +91,10 @@ function removeFromRound(state, classId, seatNumbers) {
   setEntry(state.drawnByClass, classId, round.filter((no) => !gone.has(no)));
 }
 
-export function buildPool(state, cls) {
-  const students = studentsOf(cls);
-  if (!state.noRepeat) return students.slice();
+// Students marked away today are never in the pool, so fair weights leave them out as well.
+export function buildPool(state, cls, now) {
+  const students = presentStudents(state, cls, now);
+  if (!state.noRepeat) return students;
   const drawn = new Set(roundOf(state, cls.id));
   return students.filter((s) => !drawn.has(s.no));
 }
@@ -113,12 +115,14 @@ export function steppedBatchSize(pickCount, step) {
 }
 
 // Decides the whole batch at once. The absent step changes the round in memory even when the
-// pool then turns out empty; the commit's save is what stores it.
-export function decideDraw(state, cls, isAbsent, lastPickBatch, u) {
+// pool then turns out empty; the commit's save is what stores it. The students replaced by an
+// absent redraw are marked away on leave for the day, so the redraw cannot call them again.
+export function decideDraw(state, cls, isAbsent, lastPickBatch, u, now) {
   if (isAbsent && lastPickBatch && lastPickBatch.length > 0) {
     removeFromRound(state, cls.id, lastPickBatch.map((s) => s.no));
+    for (const s of lastPickBatch) markAbsent(state, cls.id, s.no, ABSENT_LEAVE, now);
   }
-  const pool = buildPool(state, cls);
+  const pool = buildPool(state, cls, now);
   if (pool.length === 0) return null;
   const take = Math.min(batchSize(state.pickCount), pool.length);
   const counts = countsOf(state, cls.id) || {};
@@ -157,4 +161,19 @@ export function clearRoundOf(state, cls) {
 export function putBackStudent(state, cls, no, batch) {
   removeFromRound(state, cls.id, [no]);
   return batch.filter((s) => s.no !== no);
+}
+
+// What a draw was decided on: the class's seats and names. An import or an edit that changes
+// them while the animation runs makes the decided batch meaningless.
+export const rosterKey = (cls) => JSON.stringify(studentsOf(cls).map((s) => [s.no, s.name]));
+
+/**
+ * Whether a decided draw may still be committed: `{ cls }` with the class as the record holds
+ * it now, or `{ reason }` for the teacher when the class is gone or its students changed.
+ */
+export function commitTarget(state, classId, decidedKey) {
+  const cls = state.classes.find((c) => c.id === classId);
+  if (!cls) return { reason: '点名已取消：这个班级已被删除' };
+  if (rosterKey(cls) !== decidedKey) return { reason: '点名已取消：这个班级的名单已改变' };
+  return { cls };
 }

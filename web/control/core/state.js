@@ -1,3 +1,5 @@
+import { tidyAbsence } from './absence.js';
+
 // The state record: its defaults, the demonstration roster, the start-up load and the history log.
 export const STORE_KEY = 'tavlo_web_v41_state';
 // Where a stored record that is not JSON is kept aside, so the teacher's data can be recovered.
@@ -60,6 +62,10 @@ export function defaultState() {
     groupPickDrawn: [],
     timerAlertSound: true,
     history: [],
+    // Today's absence marks and the days each student was away (core/absence.js); the load
+    // dates an empty or missing record to today.
+    absentToday: { date: '', byClass: {} },
+    absentDays: {},
   };
 }
 
@@ -150,8 +156,7 @@ function seedDemo(state) {
   state.selected = 'cls:C101';
 }
 
-// `now` is accepted for the callers' symmetry with the other core functions; the load itself
-// does not depend on the date.
+// `now` dates the absence marks: marks of an earlier day are let go at the load.
 // Whenever the stored text cannot be taken whole (not JSON, not a record, or with parts left
 // out), it is handed back as `unreadableText` so the caller keeps a copy before the next save.
 export function restoreState(text, _now) {
@@ -173,6 +178,7 @@ export function restoreState(text, _now) {
     }
   }
   if (state.classes.length === 0 && !state.userClearedRoster) seedDemo(state);
+  if (tidyAbsence(state, now) && unreadableText === null) unreadableText = text;
   return { state, unreadableText };
 }
 
@@ -184,9 +190,18 @@ export function formatTimestamp(date) {
     `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}`;
 }
 
-export function appendHistory(state, kind, clsTitle, text, now) {
-  state.history.unshift({ ts: formatTimestamp(now), kind, cls: clsTitle || '-', text });
+// `details` adds the optional fields of a roll-call entry (core/history.js): an id that
+// later marks find it by, the class id and the students called. Returns the entry.
+export function appendHistory(state, kind, clsTitle, text, now, details) {
+  const entry = { ts: formatTimestamp(now), kind, cls: clsTitle || '-', text };
+  if (details) {
+    const newest = state.history.find((e) => Number.isSafeInteger(e.id));
+    entry.id = Math.max(now.getTime(), newest ? newest.id + 1 : 0);
+    Object.assign(entry, details);
+  }
+  state.history.unshift(entry);
   if (state.history.length > HISTORY_CAP) state.history.length = HISTORY_CAP;
+  return entry;
 }
 
 // Exports are dated by the UTC calendar day, YYYY-MM-DD.
