@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { defaultState } from '../control/core/state.js';
 import {
   fmtNo, shuffle, weightedPick, findActiveClass, roundOf, buildPool, decideDraw, commitDraw,
-  undoDraw, clearRoundOf, putBackStudent, batchText, batchSize, rosterKey, commitTarget,
+  undoDraw, clearRoundOf, putBackStudent, batchText, batchSize, rosterKey, commitTarget, roundProgress,
 } from '../control/core/draw.js';
 
 import { absentSeats, markAbsent, ABSENT_MARKED } from '../control/core/absence.js';
@@ -288,5 +288,21 @@ test('a decided draw commits only onto its class as it was decided', () => {
   for (const [name, classes, expected] of cases) {
     const target = commitTarget({ ...defaultState(), classes }, 'A', key);
     assert.deepEqual(target, expected || { cls: classes[0] }, name);
+  }
+});
+
+test('the round counters leave out students marked away today', () => {
+  const cls = { id: 'A', title: '一班', students: students(5) };
+  const cases = [
+    ['nobody away', [], [1, 2], { total: 5, drawn: 2, left: 3 }],
+    ['one away, not drawn', [5], [1, 2], { total: 4, drawn: 2, left: 2 }],
+    ['one away after being drawn', [2], [1, 2], { total: 4, drawn: 1, left: 3 }],
+    ['a stale seat still counts as drawn', [3], [1, 99], { total: 4, drawn: 2, left: 3 }],
+    ['everyone here drawn', [4, 5], [1, 2, 3], { total: 3, drawn: 3, left: 0 }],
+  ];
+  for (const [name, away, round, expected] of cases) {
+    const state = { ...defaultState(), drawnByClass: { A: round } };
+    for (const no of away) markAbsent(state, 'A', no, ABSENT_MARKED, NOW);
+    assert.deepEqual(roundProgress(state, cls, NOW), expected, name);
   }
 });

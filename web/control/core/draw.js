@@ -177,3 +177,19 @@ export function commitTarget(state, classId, decidedKey) {
   if (rosterKey(cls) !== decidedKey) return { reason: '点名已取消：这个班级的名单已改变' };
   return { cls };
 }
+
+/**
+ * The round as the counters show it, counting only the students here today: `total` present,
+ * `drawn` the round's seat numbers less those marked away (a stale number still counts, as
+ * the round's length always did), `left` present students not yet in the round.
+ */
+export function roundProgress(state, cls, now) {
+  const present = presentStudents(state, cls, now);
+  const presentSeats = new Set(present.map((s) => s.no));
+  const allSeats = new Set(studentsOf(cls).map((s) => s.no));
+  const round = cls ? roundOf(state, cls.id) : [];
+  const drawn = round.filter((no) => presentSeats.has(no) || !allSeats.has(no)).length;
+  const inRound = new Set(round);
+  const left = present.filter((s) => !inRound.has(s.no)).length;
+  return { total: present.length, drawn, left };
+}
