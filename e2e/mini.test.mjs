@@ -111,10 +111,11 @@ test('one student reads 01号 without a space, by number or by name; the absent 
     await page.clock.runFor(1300);
     assert.deepEqual(await miniState(page),
       { result: expected, pickDisabled: false, absentShown: true, dot: 'mini-dot mid' });
+    // The replaced student is away for today: the redraw calls the next one.
     await page.click('#miniAbsentBtn');
     await page.clock.runFor(1300);
     const saved = await storedState(page);
-    assert.deepEqual(saved.drawnByClass.T1, [1]);
+    assert.deepEqual(saved.drawnByClass.T1, [12]);
     assert.equal(saved.history.length, 2);
     await close();
   }

@@ -170,13 +170,17 @@ test('undo returns the batch and keeps counts and history; absent redraw replace
   assert.deepEqual(await keyStates(page), { pick: false, undo: true, absent: true, clear: true });
   assert.equal(await text(page, '#announceLine'), '按「点名」或 ⌘/Ctrl + Enter 开始');
 
-  // Absent: 07 returns to the round and may be drawn again (here it is, being first).
+  // Absent: 07 leaves the round and is away for today, so the redraw calls the next student.
   await drawAndSettle(page, () => page.click('#btnPick'));
   await drawAndSettle(page, () => page.click('#btnAbsent'));
   saved = await storedState(page);
-  assert.deepEqual(saved.drawnByClass.T1, [7]);
-  assert.deepEqual(saved.pickCountsByClass.T1, { 7: 3 });
-  assert.deepEqual(saved.history.map((h) => h.text), ['07 dod', '07 dod', '07 dod']);
+  assert.deepEqual(saved.drawnByClass.T1, [12]);
+  assert.deepEqual(saved.pickCountsByClass.T1, { 7: 2, 12: 1 });
+  assert.deepEqual(saved.history.map((h) => h.text), ['12 ziv', '07 dod', '07 dod']);
+  // Both earlier entries stay: the first shown undone, the second with 07 on leave.
+  assert.deepEqual(saved.history.map((h) => [typeof h.undoneAt, h.leave]),
+    [['undefined', undefined], ['undefined', [7]], ['string', undefined]]);
+  assert.deepEqual(saved.absentToday.byClass.T1, { 7: '请假' });
   await close();
 });
 

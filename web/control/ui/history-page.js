@@ -1,7 +1,10 @@
 // The history page: the newest results, the CSV export of the whole log, and clearing the log
 // together with the pick statistics that fair mode reads. Clearing goes through update().
-import { historyCsv, historyCsvFileName } from '../core/history.js';
-import { state, update } from './store.js';
+import {
+  historyCsv, historyCsvFileName, studentsCsv, studentsCsvFileName, isUndone, calledStudents, studentNote,
+  NOTE_LEAVE,
+} from '../core/history.js';
+import { state, update, fmtNo } from './store.js';
 import { setTopBar } from './top-bar.js';
 import { toast } from './toast.js';
 import { html } from './html.js';
@@ -11,10 +14,22 @@ import { downloadText } from '../platform/download.js';
 
 const ROWS_SHOWN = 200;
 
+// A roll-call entry with students replaced by 请假重抽 shows each of them marked 请假.
+function entryText(entry) {
+  if (!Array.isArray(entry.leave) || entry.leave.length === 0 || isUndone(entry)) return entry.text;
+  const parts = calledStudents(entry).map((s) => {
+    const label = `${fmtNo(s.no)} ${s.name}`;
+    return studentNote(entry, s.no) === NOTE_LEAVE
+      ? html`<span class="hist-leave">${label}<span class="hist-note">请假</span></span>` : label;
+  });
+  return parts.map((part, i) => (i === 0 ? part : html`、${part}`));
+}
+
 function historyRow(entry) {
+  const undone = isUndone(entry);
   return html`
-    <div class="hist-row">
-      <div class="hist-main"><span class="hist-tag">${entry.kind}</span>${entry.cls !== '-' ? `${entry.cls} · ` : ''}${entry.text}</div>
+    <div class="hist-row${undone ? ' undone' : ''}">
+      <div class="hist-main"><span class="hist-tag">${entry.kind}</span>${entry.cls !== '-' ? `${entry.cls} · ` : ''}${entryText(entry)}${undone ? html`<span class="hist-note">已撤销 ${entry.undoneAt}</span>` : ''}</div>
       <span class="hist-ts">${entry.ts}</span>
     </div>`;
 }
@@ -26,6 +41,7 @@ export function renderHistory() {
   setHtml($('pageRoot'), html`
     <div class="transport-row hist-keys">
       <button type="button" class="key-play" data-action="history-export" ${empty ? 'disabled' : ''}>导出 CSV（Excel 不乱码）</button>
+      <button type="button" class="key-sec" data-action="history-export-students" ${empty ? 'disabled' : ''}>按学生导出</button>
       <button type="button" class="key-sec" data-action="history-clear" ${empty ? 'disabled' : ''}>清空历史</button>
     </div>
     <div class="panel hist-panel">
@@ -35,6 +51,11 @@ export function renderHistory() {
 
 export function exportHistoryCsv() {
   downloadText(historyCsvFileName(new Date()), 'text/csv;charset=utf-8', historyCsv(state.history));
+  toast('已导出 CSV');
+}
+
+export function exportStudentsCsv() {
+  downloadText(studentsCsvFileName(new Date()), 'text/csv;charset=utf-8', studentsCsv(state.history, state.padZero));
   toast('已导出 CSV');
 }
 
@@ -49,5 +70,6 @@ export function clearHistoryAndStats() {
 
 defineActions('click', {
   'history-export': exportHistoryCsv,
+  'history-export-students': exportStudentsCsv,
   'history-clear': clearHistoryAndStats,
 });

@@ -3,7 +3,10 @@
 // keys of the roll-call page and of the capsule come here.
 import { state, update, logHist, getCls } from './store.js';
 import { session } from './session.js';
-import { decideDraw, commitDraw, undoDraw, clearRoundOf, putBackStudent } from '../core/draw.js';
+import {
+  decideDraw, commitDraw, undoDraw, clearRoundOf, putBackStudent, rosterKey, commitTarget,
+} from '../core/draw.js';
+import { markEntryUndone, markEntryLeave } from '../core/history.js';
 import { defineActions } from './actions.js';
 import { toast } from './toast.js';
 import { renderAll } from './redraw.js';
@@ -21,14 +24,22 @@ import { speak } from '../platform/speech.js';
 export function runPick(isAbsent) {
   const cls = getCls();
   if (!cls || session.rolling) return;
-  const decided = decideDraw(state, cls, !!isAbsent, session.lastPickBatch, Math.random);
+  const replaced = isAbsent ? session.lastPickBatch : [];
+  const decided = decideDraw(state, cls, !!isAbsent, session.lastPickBatch, Math.random, new Date());
+  if (replaced.length > 0) {
+    // The replaced students were away: their entry says so, and they are marked for today.
+    markEntryLeave(state, session.lastPickEntryId, replaced.map((s) => s.no));
+  }
   if (!decided) {
+    // Nobody is left to call, but the leave marks stand and are kept.
+    if (replaced.length > 0) update(() => { session.lastPickBatch = []; });
     toast('本轮已全部点完');
     return;
   }
   session.rolling = true;
   syncStageDraw(cls, decided.pool, decided.take, drawDuration(state.pickSpeed));
-  playDrawAnimation(cls, decided.pool, decided.take, () => commitPick(cls, decided.winners));
+  const decidedOn = rosterKey(cls);
+  playDrawAnimation(cls, decided.pool, decided.take, () => commitPick(cls.id, decidedOn, decided.winners));
 }
 
 // Only what a settled draw changes is redrawn. Ctrl+, may have opened the settings during the
@@ -39,12 +50,26 @@ function showSettledDraw() {
   renderMiniBar();
 }
 
-// One uninterrupted step, so nothing ever sees a half-committed draw.
-function commitPick(cls, winners) {
+// One uninterrupted step, so nothing ever sees a half-committed draw. A class deleted, or
+// whose students changed, while the tape played gets no result: the batch was decided on
+// students it may no longer have, and another class must not receive it.
+function commitPick(classId, decidedOn, winners) {
   session.rolling = false;
+  const target = commitTarget(state, classId, decidedOn);
+  if (!target.cls) {
+    session.lastPickBatch = [];
+    session.lastPickEntryId = null;
+    renderAll();
+    // The stage stops its reel and waits, showing no one.
+    syncStage(getCls(), [], false, '');
+    toast(target.reason);
+    return;
+  }
+  const cls = target.cls;
   session.lastPickBatch = winners;
   const text = commitDraw(state, cls, winners);
-  logHist('点名', cls.title, text);
+  const entry = logHist('点名', cls.title, text, { clsId: cls.id, students: winners.map(({ no, name }) => ({ no, name })) });
+  session.lastPickEntryId = entry.id;
   playChime(state);
   speak(state, winners.map((s) => s.name));
   syncStage(cls, winners, true);
@@ -56,7 +81,10 @@ export function undoPick() {
   if (!cls || session.lastPickBatch.length === 0 || session.rolling) return;
   update((s) => {
     undoDraw(s, cls, session.lastPickBatch);
+    // The entry stays in the log, marked with the time of the undo.
+    markEntryUndone(s, session.lastPickEntryId, new Date());
     session.lastPickBatch = [];
+    session.lastPickEntryId = null;
   });
   syncStage(cls, [], false, '已撤销');
 }

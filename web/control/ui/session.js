@@ -2,6 +2,10 @@
 export const session = {
   rolling: false,
   lastPickBatch: [],
+  // The history entry of lastPickBatch, which undo and absent redraw mark.
+  lastPickEntryId: null,
+  // The statistics page's column and direction.
+  statsSort: null,
   lastGroup: null,
   lastSeq: null,
   miniActive: false,

@@ -48,9 +48,11 @@ export function update(change, redraw = renderAll) {
   if (redraw) redraw();
 }
 
-export function logHist(kind, clsTitle, text) {
-  appendHistory(state, kind, clsTitle, text, new Date());
+/** Appends a history entry and saves; `details` are a roll-call entry's own fields. */
+export function logHist(kind, clsTitle, text, details) {
+  const entry = appendHistory(state, kind, clsTitle, text, new Date(), details);
   save();
+  return entry;
 }
 
 export const getCls = () => findActiveClass(state);
