@@ -41,8 +41,10 @@ export function renderHistory() {
   setHtml($('pageRoot'), html`
     <div class="transport-row hist-keys">
       <button type="button" class="key-play" data-action="history-export" ${empty ? 'disabled' : ''}>导出 CSV（Excel 不乱码）</button>
-      <button type="button" class="key-sec" data-action="history-export-students" ${empty ? 'disabled' : ''}>按学生导出</button>
       <button type="button" class="key-sec" data-action="history-clear" ${empty ? 'disabled' : ''}>清空历史</button>
+      <span class="hist-keys-more">
+        <button type="button" class="key-sec" data-action="history-export-students" ${empty ? 'disabled' : ''}>按学生导出</button>
+      </span>
     </div>
     <div class="panel hist-panel">
       ${empty ? html`<div class="hist-empty">暂无历史记录</div>` : entries.slice(0, ROWS_SHOWN).map(historyRow)}
