@@ -40,6 +40,7 @@ test('toggling and clearing take the mark back, and the slip does not count as a
   clearAbsentOf(state, 'A', LATE);
   assert.deepEqual(seats(absentSeats(state, 'A', LATE)), []);
   assert.equal(absentDayCount(state, 'A', 1), 0);
+  assert.deepEqual(state.absentDays, { A: {} });
 });
 
 test('class ids objects inherit keep their own marks', () => {

@@ -294,11 +294,11 @@ test('a decided draw commits only onto its class as it was decided', () => {
 test('the round counters leave out students marked away today', () => {
   const cls = { id: 'A', title: '一班', students: students(5) };
   const cases = [
-    ['nobody away', [], [1, 2], { total: 5, drawn: 2, left: 3 }],
-    ['one away, not drawn', [5], [1, 2], { total: 4, drawn: 2, left: 2 }],
-    ['one away after being drawn', [2], [1, 2], { total: 4, drawn: 1, left: 3 }],
-    ['a stale seat still counts as drawn', [3], [1, 99], { total: 4, drawn: 2, left: 3 }],
-    ['everyone here drawn', [4, 5], [1, 2, 3], { total: 3, drawn: 3, left: 0 }],
+    ['nobody away', [], [1, 2], { total: 5, drawn: 2 }],
+    ['one away, not drawn', [5], [1, 2], { total: 4, drawn: 2 }],
+    ['one away after being drawn', [2], [1, 2], { total: 4, drawn: 1 }],
+    ['a stale seat still counts as drawn', [3], [1, 99], { total: 4, drawn: 2 }],
+    ['everyone here drawn', [4, 5], [1, 2, 3], { total: 3, drawn: 3 }],
   ];
   for (const [name, away, round, expected] of cases) {
     const state = { ...defaultState(), drawnByClass: { A: round } };

@@ -88,7 +88,9 @@ export function unmarkAbsent(state, classId, no, now) {
   const days = ownEntry(byClass, String(no));
   if (Array.isArray(days)) {
     const date = localDateText(now);
-    setOwn(byClass, String(no), days.filter((d) => d !== date));
+    const kept = days.filter((d) => d !== date);
+    if (kept.length > 0) setOwn(byClass, String(no), kept);
+    else delete byClass[String(no)];
   }
 }
 

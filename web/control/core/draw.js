@@ -180,8 +180,8 @@ export function commitTarget(state, classId, decidedKey) {
 
 /**
  * The round as the counters show it, counting only the students here today: `total` present,
- * `drawn` the round's seat numbers less those marked away (a stale number still counts, as
- * the round's length always did), `left` present students not yet in the round.
+ * `drawn` the round's seat numbers less those marked away. A stale number still counts, as
+ * the round's length always did, so `total - drawn` is what the page shows as left.
  */
 export function roundProgress(state, cls, now) {
   const present = presentStudents(state, cls, now);
@@ -189,7 +189,5 @@ export function roundProgress(state, cls, now) {
   const allSeats = new Set(studentsOf(cls).map((s) => s.no));
   const round = cls ? roundOf(state, cls.id) : [];
   const drawn = round.filter((no) => presentSeats.has(no) || !allSeats.has(no)).length;
-  const inRound = new Set(round);
-  const left = present.filter((s) => !inRound.has(s.no)).length;
-  return { total: present.length, drawn, left };
+  return { total: present.length, drawn };
 }

@@ -8,9 +8,10 @@ import { session } from './session.js';
 import { defineActions } from './actions.js';
 import { setTopBar } from './top-bar.js';
 import { syncStage } from './stage-link.js';
-import { roundOf, batchSize, steppedBatchSize } from '../core/draw.js';
+import { roundOf, roundProgress, batchSize, steppedBatchSize } from '../core/draw.js';
+import { absenceReason, toggleAbsent, clearAbsentOf } from '../core/absence.js';
 import { deckMarkup } from './deck.js';
-import { roundPanelMarkup, leastPanelMarkup } from './round-panels.js';
+import { roundPanelMarkup, leastPanelMarkup, absentPanelMarkup } from './round-panels.js';
 import { burstConfetti } from './confetti.js';
 import { ICON_UNDO, ICON_REDRAW, ICON_CLEAR } from './roll-icons.js';
 
@@ -54,13 +55,16 @@ export function renderClassroom(triggerConfetti = false) {
   const cls = getCls();
   const root = $('pageRoot');
   if (!cls || !root) return;
-  const total = cls.students.length;
+  const now = new Date();
   const round = roundOf(state, cls.id);
-  const dc = round.length;
+  const progress = roundProgress(state, cls, now);
+  // Students away today are neither in the pool nor counted in the round's progress.
+  const { total, drawn: dc } = progress;
   const rem = total - dc;
   const full = state.noRepeat && rem <= 0;
   const batch = session.lastPickBatch;
   const counts = state.pickCountsByClass[cls.id] || {};
+  const away = (no) => absenceReason(state, cls.id, no, now);
 
   setTopBar(cls.title, `${state.rosterName} · 剩 ${Math.max(0, rem)} / ${total}`);
   setHtml(root, html`<div class="classroom">
@@ -68,10 +72,11 @@ export function renderClassroom(triggerConfetti = false) {
       cls, total, dc, rem, batch, fairMode: state.fairMode, noRepeat: state.noRepeat,
       primaryMode: state.primaryMode, pop: triggerConfetti, rolling: session.rolling,
     })}
-    ${keyRow({ dc, full, hasBatch: batch.length > 0 })}
+    ${keyRow({ dc: round.length, full, hasBatch: batch.length > 0 })}
     ${optionPanel()}
-    ${roundPanelMarkup(cls, round)}
-    ${leastPanelMarkup(cls, counts)}
+    ${roundPanelMarkup(cls, round, progress, away)}
+    ${leastPanelMarkup(cls, counts, away)}
+    ${absentPanelMarkup(cls, away)}
   </div>`);
   if (triggerConfetti) burstConfetti($('confettiCanvas'));
 }
@@ -82,7 +87,16 @@ function changeOption(apply, tellStage) {
   if (tellStage && cls) syncStage(cls, session.lastPickBatch, true);
 }
 
+// Marks change who can be drawn, so they wait while a draw that was decided without them runs.
+function changeAbsence(apply) {
+  const cls = getCls();
+  if (!cls || session.rolling) return;
+  update((s) => apply(s, cls, new Date()));
+}
+
 defineActions('click', {
+  'roll-away-toggle': (_e, el) => changeAbsence((s, cls, now) => toggleAbsent(s, cls.id, Number(el.dataset.no), now)),
+  'roll-away-clear': () => changeAbsence((s, cls, now) => clearAbsentOf(s, cls.id, now)),
   'roll-count-down': () => changeOption((s) => { s.pickCount = steppedBatchSize(s.pickCount, -1); }),
   'roll-count-up': () => changeOption((s) => { s.pickCount = steppedBatchSize(s.pickCount, 1); }),
   'roll-show-number': () => changeOption((s) => { s.primaryMode = 'number'; }, true),

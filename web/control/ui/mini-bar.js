@@ -9,7 +9,7 @@ import { session } from './session.js';
 import { defineActions } from './actions.js';
 import { renderAll } from './redraw.js';
 import { isClassRoute, classRoute, navigate } from './routes.js';
-import { roundOf } from '../core/draw.js';
+import { roundProgress } from '../core/draw.js';
 import { hasShell, invoke } from '../platform/shell.js';
 import { ICON_REDRAW, ICON_EXPAND } from './roll-icons.js';
 
@@ -50,7 +50,11 @@ export function renderMiniBar() {
   // Hidden outside mini mode, where a hundred options would be rebuilt at every draw for
   // nobody; entering mini mode renders the capsule, so the list is current whenever seen.
   if (session.miniActive) {
-    setHtml(sel, state.classes.map((c) => html`<option value="${c.id}">${c.title} (${roundOf(state, c.id).length}/${c.students.length})</option>`));
+    const now = new Date();
+    setHtml(sel, state.classes.map((c) => {
+      const { drawn, total } = roundProgress(state, c, now);
+      return html`<option value="${c.id}">${c.title} (${drawn}/${total})</option>`;
+    }));
   }
   const dot = $('miniDot');
   const pickBtn = $('miniPickBtn');
@@ -64,8 +68,8 @@ export function renderMiniBar() {
     return;
   }
   if (session.miniActive) sel.value = cls.id;
-  const dc = roundOf(state, cls.id).length;
-  const n = cls.students.length;
+  // Counted without the students away today, as the pool is.
+  const { drawn: dc, total: n } = roundProgress(state, cls, new Date());
   const rem = Math.max(0, n - dc);
   if (dc > 0) dot.classList.add(dc >= n ? 'full' : 'mid');
   const full = state.noRepeat && rem === 0;

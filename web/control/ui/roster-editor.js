@@ -8,6 +8,8 @@ import { session } from './session.js';
 import { defineActions } from './actions.js';
 import { renderAll } from './redraw.js';
 import { toast } from './toast.js';
+import { recordBefore, offerUndo } from './undo-toast.js';
+import { forgetAbsenceOf } from '../core/absence.js';
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { isClassRoute, classRoute } from './routes.js';
@@ -29,10 +31,12 @@ export function deleteClassById(cid) {
   const cls = state.classes[index];
   if (!window.confirm(`确定删除「${cls.title}」（共 ${cls.students.length} 人）吗？此操作不能撤销。`)) return;
 
+  const before = recordBefore();
   update((s) => {
     s.classes.splice(index, 1);
     delete s.drawnByClass[cid];
     delete s.pickCountsByClass[cid];
+    forgetAbsenceOf(s, cid);
     if (s.classes.length === 0) {
       s.userClearedRoster = true;
       s.activeClassId = '';
@@ -43,7 +47,7 @@ export function deleteClassById(cid) {
     }
     session.lastPickBatch = [];
   });
-  toast(`已删除「${cls.title}」`);
+  offerUndo(`已删除「${cls.title}」`, before);
 }
 
 export function clearAllRosters() {
@@ -51,6 +55,7 @@ export function clearAllRosters() {
   if (n === 0) return;
   if (!window.confirm(`确定清空全部 ${n} 个班级名单吗？（建议先点「导出 .tavloroster」备份）`)) return;
 
+  const before = recordBefore();
   update((s) => {
     s.classes = [];
     s.rosterName = '';
@@ -60,7 +65,7 @@ export function clearAllRosters() {
     if (isClassRoute(s.selected)) s.selected = 'welcome';
     session.lastPickBatch = [];
   });
-  toast('已清空全部班级名单');
+  offerUndo('已清空全部班级名单', before);
 }
 
 export function renderModalCatChips() {

@@ -4,6 +4,7 @@ import { html } from '../html.js';
 import { state, update, getCls } from '../store.js';
 import { session } from '../session.js';
 import { defineActions } from '../actions.js';
+import { presentStudents } from '../../core/absence.js';
 
 export function clsSelectHTML() {
   const current = getCls();
@@ -11,10 +12,16 @@ export function clsSelectHTML() {
     html`<option value="${c.id}" ${current && c.id === current.id ? 'selected' : ''}>${c.title}（${c.students.length} 人）</option>`)}</select>`;
 }
 
-/** The active class when it has students to work on; a hand-edited class can hold none. */
+/** The students of the class here today: those marked away are left out of groups and orders. */
+export const studentsHere = (cls) => presentStudents(state, cls, new Date());
+
+/**
+ * The active class when it has students here to work on; a hand-edited class can hold none,
+ * and on some day every student may be marked away.
+ */
 export const rosterClass = () => {
   const cls = getCls();
-  return cls && cls.students.length ? cls : null;
+  return cls && studentsHere(cls).length ? cls : null;
 };
 
 defineActions('change', {

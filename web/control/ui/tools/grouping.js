@@ -9,7 +9,7 @@ import {
   dealGroups, groupingLogText, groupingCopyText, groupHeading, memberText, groupMode, groupVal,
   GROUP_VAL_MIN, GROUP_VAL_MAX,
 } from '../../core/tools/grouping.js';
-import { clsSelectHTML, rosterClass } from './class-select.js';
+import { clsSelectHTML, rosterClass, studentsHere } from './class-select.js';
 import { settle, stepped } from './cycle.js';
 import { stageTools } from '../../core/stage-shows.js';
 import {
@@ -46,7 +46,7 @@ export function renderGroupPage() {
 function makeGroups() {
   const cls = rosterClass();
   if (!cls) return;
-  const groups = dealGroups(cls.students, state.groupMode, state.groupVal, Math.random);
+  const groups = dealGroups(studentsHere(cls), state.groupMode, state.groupVal, Math.random);
   session.lastGroup = groups;
   const text = groupingLogText(groups);
   settle('分组', cls.title, text, text, stageTools.groups(groups, state.padZero, state.groupShowNo, text));

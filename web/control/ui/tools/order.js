@@ -6,7 +6,7 @@ import { defineActions } from '../actions.js';
 import { toast } from '../toast.js';
 import { copyText } from '../../platform/clipboard.js';
 import { orderLogText, orderCopyText } from '../../core/tools/order.js';
-import { clsSelectHTML, rosterClass } from './class-select.js';
+import { clsSelectHTML, rosterClass, studentsHere } from './class-select.js';
 import { settle } from './cycle.js';
 import { stageTools } from '../../core/stage-shows.js';
 import { toolPage, resultStage, hint, keyPlay, keySec, optRow, toggle } from './page-parts.js';
@@ -35,7 +35,7 @@ defineActions('click', {
   'seq-shuffle': () => {
     const cls = rosterClass();
     if (!cls) return;
-    session.lastSeq = shuffle(cls.students);
+    session.lastSeq = shuffle(studentsHere(cls));
     const text = orderLogText(session.lastSeq);
     settle('顺序', cls.title, text, text, stageTools.order(session.lastSeq, state.padZero, state.seqShowNo, text));
   },
