@@ -2,7 +2,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
 import {
-  classOf, twoClassState, answerDialogs, waitForToast, storedText, classMenu, editorShown, waitFor,
+  classOf, twoClassState, answerDialogs, waitForToast, waitForUndoToast, storedText, classMenu, editorShown, waitFor,
 } from './rosters-helpers.mjs';
 
 let server, browser;
@@ -143,7 +143,7 @@ test('deleting a class asks first; declined changes nothing, accepted moves the 
 
   accept = true;
   await classMenu(page, 'A1', 'delete');
-  await waitForToast(page, '已删除「一班」');
+  await waitForUndoToast(page, '已删除「一班」');
   const s = await storedState(page);
   assert.deepEqual(s.classes.map((c) => c.id), ['B2']);
   assert.equal(s.activeClassId, 'B2');
@@ -160,7 +160,7 @@ test('the editor\'s delete button closes it and deletes after the confirmation; 
   const dialogs = answerDialogs(page);
   await classMenu(page, 'A1', 'edit');
   await page.locator('#modalDelete').click();
-  await waitForToast(page, '已删除「一班」');
+  await waitForUndoToast(page, '已删除「一班」');
   assert.equal(await editorShown(page), false);
   assert.deepEqual(dialogs.map((d) => d.message), ['确定删除「一班」（共 1 人）吗？此操作不能撤销。']);
   let s = await storedState(page);

@@ -43,6 +43,12 @@ export async function waitForToast(page, text) {
   await page.waitForFunction((t) => document.getElementById('toast')?.textContent === t, text);
 }
 
+/** A destructive key's message, shown with its 撤销 key. */
+export async function waitForUndoToast(page, text) {
+  await page.waitForFunction((t) => document.getElementById('undoToastText')?.textContent === t
+    && document.getElementById('undoToast').classList.contains('show'), text);
+}
+
 export const storedText = (page) => page.evaluate(() => localStorage.getItem('tavlo_web_v41_state'));
 
 /** Dispatches a synthetic drag on the window: files as { name, text }, or a plain text drag. */

@@ -3,7 +3,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
-import { classOf, twoClassState, answerDialogs, waitForToast, storedText, waitFor } from './rosters-helpers.mjs';
+import { classOf, twoClassState, answerDialogs, waitForToast, waitForUndoToast, storedText, waitFor } from './rosters-helpers.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -83,7 +83,7 @@ test('clearing all classes asks first, empties the catalogue and rounds, and kee
 
   accept = true;
   await settingsButton(page, '清空全部').click();
-  await waitForToast(page, '已清空全部班级名单');
+  await waitForUndoToast(page, '已清空全部班级名单');
   const s = await storedState(page);
   assert.deepEqual(
     [s.classes, s.rosterName, s.userClearedRoster, s.activeClassId, s.drawnByClass, s.selected],

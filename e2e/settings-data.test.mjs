@@ -86,7 +86,7 @@ test('resetting every round asks nothing, keeps counts and history, and disables
   assert.equal(Object.values(saved.drawnByClass).flat().length, 0);
   assert.deepEqual(saved.pickCountsByClass, { A1: { 1: 2, 3: 1 } });
   assert.equal(saved.history.length, 1);
-  assert.equal(await toastText(page), '已清空全部班级本轮点名');
+  assert.equal(await page.locator('#undoToastText').textContent(), '已清空全部班级本轮点名');
   assert.equal(await rowOf(page, '重置点名进度').locator('button').isDisabled(), true);
   assert.equal(await rowOf(page, '重置点名进度').locator('.set-hint').textContent(), '清空所有班级当前的已抽记录（当前已抽 0 人次）');
   assert.equal(await leastOnRollCall(), leastBefore, 'the least-picked list of the roll-call page');

@@ -1,17 +1,18 @@
-// The class context menu: move the class to a category, edit it or delete it. Its items are
-// actions; a regroup goes through update() and redraws the whole page.
+// The class context menu: move the class to a category, see its statistics, edit it or delete
+// it. Its items are actions; a regroup goes through update() and redraws the whole page.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { state, update } from './store.js';
 import { getExistingGroupTitles, resolveClassGroup } from '../core/categories.js';
 import { openRosterEditor, deleteClassById } from './roster-editor.js';
+import { openStatsOf } from './stats-page.js';
 import { renderAll } from './redraw.js';
 import { toast } from './toast.js';
 import { defineActions } from './actions.js';
 
 // The menu's largest footprint; it is moved so that this much fits inside the window.
 const MENU_W = 196;
-const MENU_H = 240;
+const MENU_H = 272;
 
 let menuClass = null;
 
@@ -29,6 +30,7 @@ export function showClassCtxMenu(event, cls) {
       data-group="${title}">${title === cur ? '✓ ' : ''}${title}</button>`)}
     <button type="button" class="ctx-item" role="menuitem" data-action="ctx-auto">设为自动 / 其他班级</button>
     <div class="ctx-sep" role="separator"></div>
+    <button type="button" class="ctx-item" role="menuitem" data-action="ctx-stats">点名统计</button>
     <button type="button" class="ctx-item" role="menuitem" data-action="ctx-edit">编辑班名、分类与名单…</button>
     <button type="button" class="ctx-item danger" role="menuitem" data-action="ctx-delete">删除此班级</button>`);
   menu.style.left = `${Math.max(0, Math.min(window.innerWidth - MENU_W, event.clientX))}px`;
@@ -62,6 +64,7 @@ const forMenuClass = (fn) => (_event, el) => {
 defineActions('click', {
   'ctx-group': forMenuClass((cls, el) => regroup(cls, el.dataset.group)),
   'ctx-auto': forMenuClass((cls) => regroup(cls, null)),
+  'ctx-stats': forMenuClass((cls) => { hideCtxMenu(); openStatsOf(cls); }),
   'ctx-edit': forMenuClass((cls) => { hideCtxMenu(); openRosterEditor(cls); }),
   'ctx-delete': forMenuClass((cls) => { hideCtxMenu(); deleteClassById(cls.id); }),
 });

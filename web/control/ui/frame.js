@@ -4,7 +4,7 @@
 import { state, update } from './store.js';
 import { session } from './session.js';
 import { setRenderAll } from './redraw.js';
-import { currentRoute, toolOfRoute } from './routes.js';
+import { currentRoute, toolOfRoute, STATS_ROUTE } from './routes.js';
 import { defineActions } from './actions.js';
 import { renderSidebar } from './sidebar.js';
 import { syncTB, initTopBar } from './top-bar.js';
@@ -12,6 +12,7 @@ import { initDrawer } from './drawer.js';
 import { initContextMenu } from './context-menu.js';
 import { renderWelcome } from './welcome.js';
 import { renderHistory } from './history-page.js';
+import { renderStats } from './stats-page.js';
 import { renderSettings } from './settings.js';
 import { renderTool } from './tools/index.js';
 import { renderClassroom } from './classroom.js';
@@ -28,6 +29,7 @@ export function renderAll() {
   const tool = toolOfRoute(route);
   if (route === 'welcome') renderWelcome();
   else if (route === 'history') renderHistory();
+  else if (route === STATS_ROUTE) renderStats();
   else if (route === 'settings') renderSettings();
   else if (tool !== null) renderTool(tool);
   else renderClassroom(false);

@@ -7,6 +7,7 @@ import {
 import { state, update, fmtNo } from './store.js';
 import { setTopBar } from './top-bar.js';
 import { toast } from './toast.js';
+import { recordBefore, offerUndo } from './undo-toast.js';
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { defineActions } from './actions.js';
@@ -44,6 +45,7 @@ export function renderHistory() {
       <button type="button" class="key-sec" data-action="history-clear" ${empty ? 'disabled' : ''}>清空历史</button>
       <span class="hist-keys-more">
         <button type="button" class="key-sec" data-action="history-export-students" ${empty ? 'disabled' : ''}>按学生导出</button>
+        <button type="button" class="key-sec" data-action="stats-open">点名统计</button>
       </span>
     </div>
     <div class="panel hist-panel">
@@ -63,11 +65,13 @@ export function exportStudentsCsv() {
 
 export function clearHistoryAndStats() {
   if (!window.confirm('确定清空全部历史记录与点名次数统计吗？')) return;
+  const before = recordBefore();
   // The round's drawn lists stay: only the log and the counts that fair mode reads go.
   update((s) => {
     s.history = [];
     s.pickCountsByClass = {};
   });
+  offerUndo('已清空历史与统计', before);
 }
 
 defineActions('click', {

@@ -9,6 +9,7 @@ import {
 import { markEntryUndone, markEntryLeave } from '../core/history.js';
 import { defineActions } from './actions.js';
 import { toast } from './toast.js';
+import { recordBefore, offerUndo } from './undo-toast.js';
 import { renderAll } from './redraw.js';
 import { routeShowsRollCall } from './routes.js';
 import { closeDrawer } from './drawer.js';
@@ -92,11 +93,13 @@ export function undoPick() {
 export function clearRound() {
   const cls = getCls();
   if (!cls) return;
+  const before = recordBefore();
   update((s) => {
     clearRoundOf(s, cls);
     session.lastPickBatch = [];
   });
   syncStage(cls, [], false, '已清零本轮记录');
+  offerUndo('已清零本轮记录', before);
 }
 
 export function putBack(no) {

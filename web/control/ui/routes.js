@@ -10,7 +10,9 @@ import { $ } from './dom.js';
 export const CLASS_PREFIX = 'cls:';
 export const TOOL_PREFIX = 'tool:';
 
-const OWN_PAGES = ['welcome', 'history', 'settings'];
+export const STATS_ROUTE = 'stats';
+
+const OWN_PAGES = ['welcome', 'history', 'settings', STATS_ROUTE];
 
 export const currentRoute = () => (typeof state.selected === 'string' ? state.selected : '');
 
@@ -33,14 +35,15 @@ export function routeShowsRollCall() {
 
 /**
  * Shows a route. Choosing another class drops the roll-call result of the previous one and,
- * unless `keepToolResults`, the tools' grouping and order too.
+ * unless `keepToolResults`, the tools' grouping and order too. `classId` makes that class the
+ * active one for a page of its own (the statistics of a class).
  */
-export function navigate(route, { keepToolResults = false } = {}) {
+export function navigate(route, { keepToolResults = false, classId } = {}) {
   const changed = route !== state.selected;
   update((s) => {
     s.selected = route;
-    if (!isClassRoute(route)) return;
-    const id = route.slice(CLASS_PREFIX.length);
+    const id = isClassRoute(route) ? route.slice(CLASS_PREFIX.length) : classId;
+    if (id === undefined) return;
     // Compared with the class the pages show, which a stale id falls back from.
     if (id !== getCls()?.id) {
       session.lastPickBatch = [];

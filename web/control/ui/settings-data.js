@@ -5,7 +5,7 @@ import { state, update } from './store.js';
 import { session } from './session.js';
 import { html } from './html.js';
 import { defineActions } from './actions.js';
-import { toast } from './toast.js';
+import { recordBefore, offerUndo } from './undo-toast.js';
 import { openFilePicker, loadDemoRoster, exportRoster, downloadRosterTemplate } from './roster-import.js';
 import { openCreateClassModal, openRosterEditor, deleteClassById, clearAllRosters } from './roster-editor.js';
 import { clearHistoryAndStats } from './history-page.js';
@@ -74,11 +74,12 @@ export const dataSections = () => [rosterSection(), dataSection(), aboutSection(
 
 // Pick counts and history stay; the stage keeps its display until the next send.
 function resetAllRounds() {
+  const before = recordBefore();
   update((s) => {
     s.drawnByClass = {};
     session.lastPickBatch = [];
   });
-  toast('已清空全部班级本轮点名');
+  offerUndo('已清空全部班级本轮点名', before);
 }
 
 const classOf = (el) => state.classes.find((c) => c.id === el.dataset.classId);

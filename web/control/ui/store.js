@@ -7,15 +7,29 @@ import { renderAll } from './redraw.js';
 
 export let state = defaultState();
 
-export function loadState() {
-  const restored = restoreState(readText(STORE_KEY), new Date());
-  // A record that could not be taken whole is kept aside before the first save overwrites it.
-  if (restored.unreadableText !== null) writeText(UNREADABLE_KEY, restored.unreadableText);
+function takeState(text) {
+  const restored = restoreState(text, new Date());
   state = restored.state;
   // The pages show the first class when the stored id names none; the record says so too.
   const cls = findActiveClass(state);
   if (cls) state.activeClassId = cls.id;
+  return restored;
+}
+
+export function loadState() {
+  const restored = takeState(readText(STORE_KEY));
+  // A record that could not be taken whole is kept aside before the first save overwrites it.
+  if (restored.unreadableText !== null) writeText(UNREADABLE_KEY, restored.unreadableText);
   return state;
+}
+
+/**
+ * Puts a record's text back in storage as it was, character for character, and takes the
+ * page's state from it (the way back after a destructive key). Redrawing is the caller's.
+ */
+export function restoreRecord(text) {
+  writeText(STORE_KEY, text);
+  takeState(text);
 }
 
 /**
