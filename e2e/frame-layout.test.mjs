@@ -136,7 +136,7 @@ test('class context menu: content, regrouping with a toast, Escape and outside c
   await page.click('.side-item[data-route="cls:C101"]', { button: 'right' });
   assert.equal(await page.isVisible('#ctxMenu'), true);
   assert.deepEqual(await page.$$eval('#ctxMenu > *', (els) => els.map((e) => e.textContent.trim())),
-    ['调整分类（当前：初一年级）', '✓ 初一年级', '设为自动 / 其他班级', '', '编辑班名、分类与名单…', '删除此班级']);
+    ['调整分类（当前：初一年级）', '✓ 初一年级', '设为自动 / 其他班级', '', '点名统计', '编辑班名、分类与名单…', '删除此班级']);
 
   await page.click('#ctxMenu [data-action="ctx-auto"]');
   assert.equal(await page.isVisible('#ctxMenu'), false);
@@ -157,10 +157,10 @@ test('class context menu: content, regrouping with a toast, Escape and outside c
   await close();
 });
 
-test('a context menu opened near the edges is moved so that 196 by 240 px fit', async () => {
+test('a context menu opened near the edges is moved so that 196 by 272 px fit', async () => {
   const { page, close } = await openPage(browser, server, { viewport: { width: 1120, height: 780 } });
   const cases = [
-    { at: [1100, 770], expect: [924, 540] },
+    { at: [1100, 770], expect: [924, 508] },
     { at: [100, 200], expect: [100, 200] },
     { at: [1000, 100], expect: [924, 100] },
   ];
