@@ -1,5 +1,5 @@
-// Page benchmarks in Chromium: renderAll and save at large sizes, plain and under a 4x CPU
-// throttle, the longest frame of a draw animation and the import of a 5 MB roster. Prints
+// Page benchmarks in Chromium: renderAll and save at large sizes (the statistics page over
+// 2000 draws of its class), plain and under a 4x CPU throttle, the longest frame of a draw animation and the import of a 5 MB roster. Prints
 // figures beside their targets; asserts nothing.
 //   node bench/run.mjs [--runs N] [--against REV]
 // --against REV measures the page as it was at REV in the same run, printed as "before".
@@ -75,10 +75,28 @@ function largeState() {
     activeClassId: classes[0].id, selected: `cls:${classes[0].id}`, soundOn: false, speechOn: false };
 }
 
+// The statistics page reads the whole log: all 2000 entries are draws of the class it shows,
+// of one to three students, every tenth undone and every seventh with a student on leave.
+function statsState() {
+  const state = largeState();
+  const cls = state.classes[0];
+  state.history = Array.from({ length: 2000 }, (_, i) => {
+    const students = cls.students.slice(i % 58, i % 58 + 1 + (i % 3)).map(({ no, name }) => ({ no, name }));
+    return {
+      ts: `2026/3/${1 + (i % 28)} 09:${String(i % 60).padStart(2, '0')}:00`, kind: '点名', cls: cls.title,
+      text: students.map((s) => `${String(s.no).padStart(2, '0')} ${s.name}`).join('、'),
+      id: 2000 - i, clsId: cls.id, students,
+      ...(i % 10 === 0 ? { undoneAt: '2026/3/1 09:00:30' } : {}),
+      ...(i % 7 === 0 ? { leave: [students[0].no] } : {}),
+    };
+  });
+  return { ...state, selected: 'stats' };
+}
+
 // A gap this long means at least one display frame (16.7 ms at 60 Hz) was missed.
 const MISSED_GAP_MS = 25;
 // The targets each figure is printed beside (ms).
-const TARGET = { renderAll: 4, save: 2, frame: 16.7, import: 300 };
+const TARGET = { renderAll: 4, stats: 16, save: 2, frame: 16.7, import: 300 };
 const verdict = (value, target) => `${value <= target ? 'meets' : 'MISSES'} ≤ ${target} ms`;
 const ms = (x) => `${x.toFixed(3)} ms`;
 
@@ -217,6 +235,14 @@ async function measure(browser, servers, throttle) {
     await each(`renderAll ${route}`, (page) => timeCalls(page, 'renderAll', route));
   }
   await each('renderSidebar alone', (page) => timeCalls(page, 'renderSidebar', 'cls:2300'));
+  for (let i = 0; i < servers.length; i++) {
+    const opened = await openPage(browser, servers[i], { state: statsState() });
+    await opened.page.waitForFunction(() => window.__tavloBench);
+    const cdp = await opened.context.newCDPSession(opened.page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    figures[i]['renderAll stats'] = await timeCalls(opened.page, 'renderAll', 'stats');
+    await opened.close();
+  }
   await each('save', (page) => timeCalls(page, 'save'));
   if (process.argv.includes('--split-save')) {
     const part = async (page, fn) => ((await has(page, fn)) ? timeCalls(page, fn) : { script: NaN, withLayout: NaN });
@@ -252,7 +278,8 @@ function line(name, now, base) {
     const one = (v) => `${pad(ms(v.script))} to render ${pad(ms(v.withLayout))} with layout`;
     return `  import ${(now.bytes / 1048576).toFixed(1)} MB roster ${one(now)}${base ? `   | before: ${one(base)}` : ''}   ${verdict(now.withLayout, TARGET.import)}`;
   }
-  const target = name === 'save' ? TARGET.save : name.startsWith('renderAll') ? TARGET.renderAll : null;
+  const target = name === 'save' ? TARGET.save : name === 'renderAll stats' ? TARGET.stats
+    : name.startsWith('renderAll') ? TARGET.renderAll : null;
   const one = (v) => `${pad(ms(v.script))} script ${pad(ms(v.withLayout))} with layout`;
   return `  ${name.padEnd(22)} ${one(now)}${base ? `   | before: ${one(base)}` : ''}`
     + (target === null ? '' : `   ${verdict(now.script, target)} (script)`);
