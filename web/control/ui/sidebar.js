@@ -6,6 +6,7 @@ import { state, update } from './store.js';
 import { session } from './session.js';
 import { TOOLS, icon } from './catalogue.js';
 import { getClassGroups, OTHER_GROUP } from '../core/categories.js';
+import { roundProgress } from '../core/draw.js';
 import { defineActions } from './actions.js';
 import { showClassCtxMenu } from './context-menu.js';
 import { navigate, classRoute, toolRoute } from './routes.js';
@@ -13,11 +14,6 @@ import { navigate, classRoute, toolRoute } from './routes.js';
 const isFolded = (title) => Object.hasOwn(state.collapsedGroups, title) && state.collapsedGroups[title] === true;
 const searchText = () => ($('searchIn')?.value ?? '').trim().toLowerCase();
 const has = (text, q) => String(text ?? '').toLowerCase().includes(q);
-
-function drawnCount(cls) {
-  const drawn = state.drawnByClass[cls.id];
-  return Array.isArray(drawn) ? drawn.length : 0;
-}
 
 function entry(route, iconKey, name, badge) {
   return html`<button type="button" class="side-item${state.selected === route ? ' active' : ''}"
@@ -29,10 +25,10 @@ function entry(route, iconKey, name, badge) {
 const section = (label, count) =>
   html`<div class="side-sec"><span>${label}</span>${count === undefined ? '' : html`<span class="side-sec-count">${count}</span>`}</div>`;
 
-function classEntry(cls, inGroup) {
+// Counted as the roll-call page counts: without the students away today.
+function classEntry(cls, inGroup, now) {
   const route = classRoute(cls.id);
-  const drawn = drawnCount(cls);
-  const total = cls.students.length;
+  const { drawn, total } = roundProgress(state, cls, now);
   const dot = drawn === 0 ? ' idle' : drawn >= total ? ' full' : '';
   return html`<button type="button" class="side-item${inGroup ? ' in-group' : ''}${state.selected === route ? ' active' : ''}"
     data-action="side-nav" data-route="${route}" data-class-id="${cls.id}" title="${cls.title}">
@@ -47,7 +43,7 @@ function classSection(q, now) {
     const matched = group.classes.filter((c) => !q || titleHit || has(c.title, q) || has(c.id, q));
     if (matched.length === 0) return '';
     const open = q !== '' || !isFolded(group.title);
-    const list = open ? matched.map((c) => classEntry(c, headed)) : '';
+    const list = open ? matched.map((c) => classEntry(c, headed, now)) : '';
     if (!headed) return list;
     return html`<button type="button" class="side-group${open ? ' open' : ''}" data-action="side-fold"
       data-group="${group.title}" aria-expanded="${open ? 'true' : 'false'}">
