@@ -159,7 +159,7 @@ function seedDemo(state) {
 // `now` dates the absence marks: marks of an earlier day are let go at the load.
 // Whenever the stored text cannot be taken whole (not JSON, not a record, or with parts left
 // out), it is handed back as `unreadableText` so the caller keeps a copy before the next save.
-export function restoreState(text, _now) {
+export function restoreState(text, now) {
   let state = defaultState();
   let unreadableText = null;
   if (typeof text === 'string' && text !== '') {
