@@ -54,6 +54,23 @@ test('narrow window: the drawer opens and closes with the menu button, the backd
   await close();
 });
 
+test('narrow window: Escape closes the open drawer, wherever the focus is', async () => {
+  const { page, close } = await openPage(browser, server, { viewport: { width: 800, height: 700 } });
+  const isOpen = () => page.evaluate(() => document.getElementById('sidebar').classList.contains('open'));
+  await page.click('#menuBtn');
+  await settle(page);
+  assert.equal(await isOpen(), true);
+  await page.keyboard.press('Escape');
+  await settle(page);
+  assert.equal(await isOpen(), false);
+  assert.equal(await page.isVisible('#drawerMask'), false);
+  await page.click('#menuBtn');
+  await page.focus('#searchIn');
+  await page.keyboard.press('Escape');
+  assert.equal(await isOpen(), false, 'from the search field too');
+  await close();
+});
+
 test('widening the window with the drawer open drops the backdrop and closes the drawer', async () => {
   const { page, close } = await openPage(browser, server, { viewport: { width: 800, height: 700 } });
   await page.click('#menuBtn');

@@ -4,6 +4,7 @@ import { session } from './session.js';
 import { runPick, undoPick } from './roll-call.js';
 import { setMiniMode } from './mini-bar.js';
 import { hideCtxMenu } from './context-menu.js';
+import { closeDrawer } from './drawer.js';
 import { navigate, isClassRoute } from './routes.js';
 
 // Returns true when the keys applied, so that their default action is dropped.
@@ -33,7 +34,10 @@ function applyShortcut(event) {
 function onKeyDown(event) {
   // Autofill and some IMEs send key-downs without a key.
   if (typeof event.key !== 'string') return;
-  if (event.key === 'Escape') hideCtxMenu();
+  if (event.key === 'Escape') {
+    hideCtxMenu();
+    closeDrawer();
+  }
   if (!event.ctrlKey && !event.metaKey) return;
   if (applyShortcut(event)) event.preventDefault();
 }
