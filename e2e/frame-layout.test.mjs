@@ -152,6 +152,9 @@ test('class context menu: content, regrouping with a toast, Escape and outside c
   const { page, close } = await openPage(browser, server);
   await page.click('.side-item[data-route="cls:C101"]', { button: 'right' });
   assert.equal(await page.isVisible('#ctxMenu'), true);
+  const titles = () => page.$$eval('.side-item[data-route="cls:C101"], .side-item[data-route="cls:C101"] *',
+    (els) => els.map((e) => e.getAttribute('title')).filter((t) => t !== null));
+  assert.deepEqual(await titles(), [], 'no system tooltip over the menu');
   assert.deepEqual(await page.$$eval('#ctxMenu > *', (els) => els.map((e) => e.textContent.trim())),
     ['调整分类（当前：初一年级）', '✓ 初一年级', '设为自动 / 其他班级', '', '点名统计', '编辑班名、分类与名单…', '删除此班级']);
 
@@ -167,6 +170,7 @@ test('class context menu: content, regrouping with a toast, Escape and outside c
     'the catch-all is not offered and nothing is ticked');
   await page.keyboard.press('Escape');
   assert.equal(await page.isVisible('#ctxMenu'), false);
+  assert.deepEqual(await titles(), ['初一 1 班'], 'the tooltip is back once the menu is gone');
 
   await page.click('.side-item[data-route="cls:C102"]', { button: 'right' });
   await page.mouse.click(700, 400);

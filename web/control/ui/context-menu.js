@@ -15,6 +15,21 @@ const MENU_W = 196;
 const MENU_H = 272;
 
 let menuClass = null;
+// The entry the menu was opened on, without its title while the menu shows: the system's
+// tooltip for it would otherwise cover the menu's first items.
+let quietEntry = null;
+
+function quietTooltip(target) {
+  const entry = target instanceof Element ? target.closest('[title]') : null;
+  if (!entry) return;
+  quietEntry = { el: entry, title: entry.getAttribute('title') };
+  entry.removeAttribute('title');
+}
+
+function restoreTooltip() {
+  if (quietEntry?.el.isConnected) quietEntry.el.setAttribute('title', quietEntry.title);
+  quietEntry = null;
+}
 
 export function showClassCtxMenu(event, cls) {
   event.preventDefault();
@@ -23,7 +38,9 @@ export function showClassCtxMenu(event, cls) {
   const now = new Date();
   const cats = getExistingGroupTitles(state.classes, now);
   const cur = resolveClassGroup(cls, now);
+  restoreTooltip();
   menuClass = cls;
+  quietTooltip(event.target);
   setHtml(menu, html`
     <div class="ctx-label">调整分类（当前：${cur}）</div>
     ${cats.map((title) => html`<button type="button" class="ctx-item" role="menuitem" data-action="ctx-group"
@@ -42,6 +59,7 @@ export function hideCtxMenu() {
   const menu = $('ctxMenu');
   if (menu) menu.hidden = true;
   menuClass = null;
+  restoreTooltip();
 }
 
 function regroup(cls, title) {
