@@ -70,6 +70,34 @@ test('with classes: one card per class in catalogue order, with category, progre
   await close();
 });
 
+test('a card\'s count "已点 n / m 人" wraps as a whole, never leaving "人" alone on a line', async () => {
+  const students = (n) => Array.from({ length: n }, (_, i) => ({ no: i + 1, name: `s${i}` }));
+  const state = lobby({
+    classes: [classOf('C101', '初一 1 班', students(45).map((s) => s.name)), { id: 'X', title: 'x', group: '兴趣社团合唱', students: students(120) }],
+    drawnByClass: { C101: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12], X: Array.from({ length: 100 }, (_, i) => i + 1) },
+  });
+  for (const width of [800, 1120, 1920]) {
+    const { page, close } = await openPage(browser, server, { state, viewport: { width, height: 780 } });
+    const lines = await page.$$eval('.welcome-class .welcome-card-meta', (els) => els.map((el) => {
+      const text = el.textContent;
+      const range = document.createRange();
+      const tops = new Set();
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(), offset = 0; node; offset += node.length, node = walker.nextNode()) {
+        for (let i = 0; i < node.length; i++) {
+          if (offset + i < text.indexOf('已点') || node.data[i] === ' ') continue;
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          tops.add(Math.round(range.getBoundingClientRect().top));
+        }
+      }
+      return [text, tops.size];
+    }));
+    for (const [text, lineCount] of lines) assert.equal(lineCount, 1, `${width}: ${text}`);
+    await close();
+  }
+});
+
 test('the subtitle names the roster when it has a name', async () => {
   const state = lobby({ rosterName: '本校 <名单>', classes: [classOf('A', '一班', ['a'])], activeClassId: 'A' });
   const { page, close } = await openPage(browser, server, { state });

@@ -32,7 +32,7 @@ function classCard(cls, now) {
       <span class="welcome-card-top ${progressDot(drawn, total)}">
         <span class="welcome-card-title">${cls.title}</span>
       </span>
-      <span class="welcome-card-meta">${resolveClassGroup(cls, now)} · 已点 ${drawn} / ${total} 人</span>
+      <span class="welcome-card-meta">${resolveClassGroup(cls, now)} · <span class="welcome-count">已点 ${drawn} / ${total} 人</span></span>
       <span class="welcome-bar" style="--fill:${percent}%"></span>
     </button>`;
 }
