@@ -101,3 +101,46 @@ test('dark tokens override the light set, deck tokens included', async () => {
     'rgb(35, 37, 44)', 'rgb(62, 65, 76)', 'rgba(255, 255, 255, 0.12)']);
   await close();
 });
+
+// WCAG contrast of each element's text over the background it is drawn on (translucent layers
+// composited up to the first opaque one).
+const hintContrasts = (page, selector) => page.$$eval(selector, (els) => {
+  const rgba = (text) => (text.match(/[\d.]+/g) || []).map(Number).concat([1]).slice(0, 4);
+  const under = (el) => {
+    const layers = [];
+    for (let node = el; node; node = node.parentElement) {
+      const c = rgba(getComputedStyle(node).backgroundColor);
+      if (c[3] > 0) layers.push(c);
+      if (c[3] >= 1) break;
+    }
+    return layers.reverse().reduce((base, [r, g, b, a]) => [r * a + base[0] * (1 - a), g * a + base[1] * (1 - a), b * a + base[2] * (1 - a)], [255, 255, 255]);
+  };
+  const lum = (rgb) => rgb.map((v) => v / 255).map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4))
+    .reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+  return els.map((el) => {
+    const [r, g, b, a] = rgba(getComputedStyle(el).color);
+    const bg = under(el);
+    const fg = [r * a + bg[0] * (1 - a), g * a + bg[1] * (1 - a), b * a + bg[2] * (1 - a)];
+    const [hi, lo] = [lum(fg), lum(bg)].sort((x, y) => y - x);
+    return { text: el.textContent.trim().slice(0, 20), ratio: Math.round(((hi + 0.05) / (lo + 0.05)) * 100) / 100 };
+  });
+});
+
+test('hint and secondary texts reach 4.5 : 1 on their background, light and dark', async () => {
+  const pages = [
+    ['settings', '.set-hint'],
+    ['welcome', '.welcome-card-meta, .side-sec'],
+    ['cls:C101', '.head-hint, .panel-empty, .chip-no'],
+  ];
+  for (const appearance of ['light', 'dark']) {
+    for (const [selected, selector] of pages) {
+      const classes = [{ id: 'C101', title: '初一 1 班', students: [{ no: 1, name: '甲' }, { no: 2, name: '乙' }] }];
+      const { page, close } = await openPage(browser, server, { state: { appearance, selected, classes, activeClassId: 'C101' } });
+      const seen = await hintContrasts(page, selector);
+      assert.ok(seen.length > 0, selector);
+      const low = seen.filter((s) => s.ratio < 4.5);
+      assert.deepEqual(low, [], `${appearance} ${selected}`);
+      await close();
+    }
+  }
+});
