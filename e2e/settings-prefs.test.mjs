@@ -87,9 +87,17 @@ test('theme and accent take effect at once; light over a dark system, then follo
   await close();
 });
 
+test('the two result sizes are named by the screen they change, their sliders likewise', async () => {
+  const { page, close } = await openSettings();
+  const named = await page.$$eval('.set-slider[data-field="stageScale"], .set-slider[data-field="externalStageScale"]',
+    (els) => els.map((el) => [el.closest('.set-row').querySelector('.set-title').textContent, el.getAttribute('aria-label')]));
+  assert.deepEqual(named, [['本窗口结果字号', '本窗口结果字号'], ['外接大屏结果字号', '外接大屏结果字号']]);
+  await close();
+});
+
 test('the stage size applies while moving, is saved on release, and its reset follows the tolerance', async () => {
   const { page, close } = await openSettings();
-  const scaleRow = rowOf(page, '舞台字号');
+  const scaleRow = rowOf(page, '本窗口结果字号');
   assert.equal(await scaleRow.locator('.set-val').textContent(), '100%');
   assert.equal(await scaleRow.locator('button:text-is("默认")').isDisabled(), true);
 
@@ -111,7 +119,7 @@ test('the stage size applies while moving, is saved on release, and its reset fo
 
 test('value texts of the sliders', async () => {
   const { page, close } = await openSettings();
-  const texts = [['抽取节奏', '1.0×'], ['音量', '85%'], ['朗读语速', '0.96×'], ['大屏字号倍率', '120%']];
+  const texts = [['抽取节奏', '1.0×'], ['音量', '85%'], ['朗读语速', '0.96×'], ['外接大屏结果字号', '120%']];
   for (const [title, text] of texts) assert.equal(await rowOf(page, title).locator('.set-val').textContent(), text, title);
   await moveSlider(page, 'pickSpeed', 1.7, true);
   assert.equal(await rowOf(page, '抽取节奏').locator('.set-val').textContent(), '1.7×');
@@ -137,7 +145,7 @@ test('the external stage size updates an open stage at every step, and its reset
   assert.equal((await storedState(page)).externalStageScale, 1.2, 'not saved before release');
   await moveSlider(page, 'externalStageScale', 1.5, true);
   assert.equal((await storedState(page)).externalStageScale, 1.5);
-  await rowOf(page, '大屏字号倍率').locator('button:text-is("默认")').click();
+  await rowOf(page, '外接大屏结果字号').locator('button:text-is("默认")').click();
   await stage.waitForFunction(() => getComputedStyle(document.documentElement).getPropertyValue('--stage-scale').trim() === '1.2');
   assert.equal(await stageScale(), '1.2');
   await close();

@@ -26,11 +26,11 @@ const appearanceSection = () => section('外观', [
   row('主题', '界面深浅色模式',
     segCtl('appearance', [['跟随系统', 'system'], ['浅色', 'light'], ['深色', 'dark']], 'system')),
   row('舞台主题色', '作用于主按键、选中态与外接大屏高亮', accentDots()),
-  row('舞台字号', '投影大屏时只放大结果本身，不挤压操作区', sliderCtl('stageScale', '舞台字号')),
+  row('本窗口结果字号', '只放大本窗口里的点名结果，不挤压操作区', sliderCtl('stageScale', '本窗口结果字号')),
 ]);
 
 const externalSection = () => section('拓展屏投送', [
-  row('大屏字号倍率', '单独控制外接舞台的结果字号，教室后排更醒目', sliderCtl('externalStageScale', '大屏字号倍率')),
+  row('外接大屏结果字号', '单独控制外接舞台的结果字号，教室后排更醒目', sliderCtl('externalStageScale', '外接大屏结果字号')),
 ]);
 
 function pickCountStepper() {
