@@ -68,15 +68,44 @@ test('accents come from the table in both themes; an unknown key is blue', async
   }
 });
 
-test('the emerald primary key keeps its blue gradient stops and glow around the accent', async () => {
-  const { page, close } = await openPage(browser, server, { state: { accentColor: 'emerald', appearance: 'light' } });
-  const key = await page.$eval('.key-play', (el) => {
-    const css = getComputedStyle(el);
-    return { image: css.backgroundImage, shadow: css.boxShadow };
-  });
-  assert.match(key.image, /rgb\(0, 119, 237\).*rgb\(36, 161, 72\) 55%.*rgb\(0, 91, 181\)/);
-  assert.match(key.shadow, /rgba\(0, 122, 255, 0\.34\)/);
-  await close();
+const hueOf = ([r, g, b]) => {
+  const max = Math.max(r, g, b);
+  const d = max - Math.min(r, g, b);
+  if (d === 0) return 0;
+  const h = max === r ? ((g - b) / d) % 6 : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+  return (h * 60 + 360) % 360;
+};
+const channels = (text) => text.match(/rgba?\([^)]*\)/g).map((c) => c.match(/[\d.]+/g).map(Number));
+
+test('the primary keys take their gradient and glow from the chosen accent, light and dark', async () => {
+  for (const accentColor of ['blue', 'emerald', 'crimson', 'amber']) {
+    for (const appearance of ['light', 'dark']) {
+      const { page, close } = await openPage(browser, server, { state: { accentColor, appearance } });
+      const keys = await page.$$eval('.key-play, #miniPickBtn', (els) => els.map((el) => {
+        const css = getComputedStyle(el);
+        return { image: css.backgroundImage, shadow: css.boxShadow };
+      }));
+      const accent = channels(await page.evaluate(() => {
+        const probe = document.body.appendChild(document.createElement('i'));
+        probe.style.color = 'var(--accent)';
+        const c = getComputedStyle(probe).color;
+        probe.remove();
+        return c;
+      }))[0];
+      for (const { image, shadow } of keys) {
+        const stops = channels(image);
+        assert.equal(stops.length, 3, image);
+        assert.deepEqual(stops[1].slice(0, 3), accent, `${accentColor} ${appearance}: the middle stop is the accent`);
+        for (const stop of stops) {
+          // Hues of slate's near-grey stops wander with rounding; the others stay within a few degrees.
+          const off = Math.abs(hueOf(stop) - hueOf(accent));
+          assert.ok(Math.min(off, 360 - off) < 4, `${accentColor} ${appearance}: ${image}`);
+        }
+        assert.deepEqual(channels(shadow)[0].slice(0, 3), accent, `${accentColor} ${appearance}: glow ${shadow}`);
+      }
+      await close();
+    }
+  }
 });
 
 test('the result scale is set from stageScale, 1 when missing', async () => {

@@ -45,10 +45,36 @@ export function setTheme(m) {
   applyAccentColor();
 }
 
+const channelsOf = (hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+const hexOf = (rgb) => `#${rgb.map((c) => Math.round(c).toString(16).padStart(2, '0')).join('').toUpperCase()}`;
+
+/** `hex` moved `share` (0 to 1) of the way to white (toward 255) or black (toward 0). */
+export function shade(hex, toward, share) {
+  return hexOf(channelsOf(hex).map((c) => c + (toward - c) * share));
+}
+
+// The primary keys' gradient and glow, from the accent itself: lighter above and darker
+// below in the dark theme, a touch darker above and darker below in the light one.
+function keyColours(accent, dark) {
+  const [r, g, b] = channelsOf(accent);
+  return {
+    top: dark ? shade(accent, 255, 0.2) : shade(accent, 0, 0.07),
+    bottom: dark ? shade(accent, 0, 0.16) : shade(accent, 0, 0.29),
+    glow: `rgba(${r}, ${g}, ${b}, 0.34)`,
+  };
+}
+
 export function applyAccentColor() {
   const entry = accentEntry();
-  root().style.setProperty('--accent', renderedTheme() === 'dark' ? entry.dark : entry.hex);
-  root().style.setProperty('--accent-soft', entry.soft);
+  const dark = renderedTheme() === 'dark';
+  const accent = dark ? entry.dark : entry.hex;
+  const keys = keyColours(accent, dark);
+  const style = root().style;
+  style.setProperty('--accent', accent);
+  style.setProperty('--accent-soft', entry.soft);
+  style.setProperty('--accent-2', keys.top);
+  style.setProperty('--accent-dark', keys.bottom);
+  style.setProperty('--accent-glow', keys.glow);
 }
 
 export function applyStageScale() {
