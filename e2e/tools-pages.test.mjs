@@ -1,7 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser } from './support/harness.mjs';
-import { openTool, fixRandom, sideEntry, history, stageText, recordSounds, sounds } from './tools-helpers.mjs';
+import { startServer, launchBrowser, openPage } from './support/harness.mjs';
+import { openTool, fixRandom, sideEntry, history, stageText, recordSounds, sounds, demoClasses } from './tools-helpers.mjs';
 import { TOOLS } from '../web/control/ui/catalogue.js';
 
 let server, browser;
@@ -80,4 +80,37 @@ test('results are transient: any redraw shows the starting display again', async
   assert.equal(await page.locator('#toolResult').innerText(), '#007AFF');
   assert.equal(await page.locator('#toolStage').evaluate((el) => getComputedStyle(el).color), 'rgb(255, 255, 255)');
   await close();
+});
+
+test('drop-downs and number fields carry the fields\' own look, not the system\'s, light and dark', async () => {
+  const look = (page) => page.evaluate(() => {
+    const probe = document.body.appendChild(document.createElement('i'));
+    const colourOf = (v) => { probe.style.color = `var(${v})`; return getComputedStyle(probe).color; };
+    const want = { surface: colourOf('--surface-2'), ink: colourOf('--ink') };
+    probe.remove();
+    // The capsule's selector has its own pill look (and appearance: none already).
+    const fields = [...document.querySelectorAll('select:not(#miniClsSel), input[type="number"]')];
+    return { want, fields: fields.map((el) => {
+      const css = getComputedStyle(el);
+      return { what: el.className, appearance: css.appearance, background: css.backgroundColor, color: css.color };
+    }) };
+  });
+  const pages = [['group', 'tool:group'], ['number', 'tool:number'], ['timer', 'tool:timer']];
+  for (const appearance of ['light', 'dark']) {
+    for (const [id] of pages) {
+      const { page, close } = await openTool(browser, server, id, { appearance });
+      const { want, fields } = await look(page);
+      assert.ok(fields.length > 0, id);
+      for (const f of fields) {
+        assert.equal(f.appearance, f.what.includes('num-in') ? 'textfield' : 'none', `${appearance} ${id} ${f.what}`);
+        assert.deepEqual([f.background, f.color], [want.surface, want.ink], `${appearance} ${id} ${f.what}`);
+      }
+      await close();
+    }
+    const { page, close } = await openPage(browser, server, { state: { appearance, selected: 'settings', classes: demoClasses() } });
+    const { want, fields } = await look(page);
+    const voice = fields.find((f) => f.what.includes('set-select'));
+    assert.deepEqual([voice.appearance, voice.background, voice.color], ['none', want.surface, want.ink], `${appearance} settings`);
+    await close();
+  }
 });

@@ -61,7 +61,7 @@ const soundSection = () => section('音效与落定特效', [
 
 function voiceSelect() {
   const voices = getZhVoices();
-  return html`<select class="set-select" aria-label="中文语音角色" data-action="settings-voice">
+  return html`<select class="set-select field-select" aria-label="中文语音角色" data-action="settings-voice">
     <option value="">系统默认中文</option>
     ${voices.map((v) => html`<option value="${v.voiceURI}" ${v.voiceURI === state.speechVoice ? 'selected' : ''}>${v.name} (${v.lang})</option>`)}
   </select>`;

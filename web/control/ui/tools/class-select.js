@@ -8,7 +8,7 @@ import { presentStudents } from '../../core/absence.js';
 
 export function clsSelectHTML() {
   const current = getCls();
-  return html`<select class="cls-sel" data-action="cls-select" aria-label="班级">${state.classes.map((c) =>
+  return html`<select class="cls-sel field-select" data-action="cls-select" aria-label="班级">${state.classes.map((c) =>
     html`<option value="${c.id}" ${current && c.id === current.id ? 'selected' : ''}>${c.title}（${c.students.length} 人）</option>`)}</select>`;
 }
 
