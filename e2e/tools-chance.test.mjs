@@ -178,3 +178,23 @@ test('cards: ten distinct cards, logged as shown, red suits and the big joker in
   assert.ok((await stageText(page)).includes('点击下方抽取扑克牌'));
   await close();
 });
+
+test('typed into the number and label fields, then one click on the draw key: both take effect', async () => {
+  const { page, close } = await openTool(browser, server, 'number');
+  await page.click('[data-action="number-max"]');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('3');
+  await page.locator('[data-action="number-draw"]').click();
+  assert.match(await page.locator('#toolResult').innerText(), /^[1-3]$/, 'drawn from 1 to 3 at the first click');
+  assert.equal((await history(page)).length, 1);
+  await close();
+
+  const coin = await openTool(browser, server, 'coin');
+  await coin.page.click('[data-action="coin-heads"]');
+  await coin.page.keyboard.type('赢');
+  await coin.page.locator('[data-action="coin-flip"]').click();
+  assert.equal(await coin.page.locator('#coinDisc.flip').count(), 1, 'the toss started at the first click');
+  await coin.page.clock.runFor(300);
+  assert.equal((await history(coin.page)).length, 1);
+  await coin.close();
+});

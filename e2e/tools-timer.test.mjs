@@ -114,3 +114,21 @@ test('the end on the timer page redraws it; the alert switch decides the chime',
   assert.equal((await sounds(page)).chimes, 1);
   await close();
 });
+
+// A real pointer sequence: typing leaves the field focused, the press on a key commits it.
+test('typed into a field, then one click on a key: the field is committed and the click counts', async () => {
+  const { page, close } = await openTool(browser, server, 'timer');
+  await page.click('#timerMin');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('1');
+  await page.click('#timerSec');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'timerSec', 'the field clicked into keeps the focus');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('0');
+  await page.locator('[data-action="timer-toggle"]').click();
+  assert.deepEqual((await view(page)).key, '暂停', 'the countdown started at the first click');
+  assert.equal(await page.locator('#timerTime').innerText(), '01:00');
+  await page.clock.runFor(2_000);
+  assert.equal(await page.locator('#timerTime').innerText(), '00:58');
+  await close();
+});

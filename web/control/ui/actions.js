@@ -2,6 +2,8 @@
 // `data-action` attribute of the nearest marked element. Renderers stay pure templates:
 // they never bind handlers after a redraw.
 
+import { flushPendingRedraw } from './redraw.js';
+
 const handlers = new Map(); // event type -> Map(action name -> fn(event, element))
 
 export function defineActions(type, table) {
@@ -18,7 +20,10 @@ export function installActionDispatch(root = document) {
       const el = event.target.closest('[data-action]');
       if (!el) return;
       const fn = map.get(el.dataset.action);
-      if (fn) fn(event, el);
+      if (!fn) return;
+      // A field committed by this click's press is drawn first, so the action sees the page it changed.
+      if (type === 'click') flushPendingRedraw();
+      fn(event, el);
     });
   }
 }

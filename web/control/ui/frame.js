@@ -3,7 +3,7 @@
 // parts (drawer, context menu, sidebar search, top-bar buttons).
 import { state, update } from './store.js';
 import { session } from './session.js';
-import { setRenderAll } from './redraw.js';
+import { setRenderAll, watchPresses } from './redraw.js';
 import { currentRoute, toolOfRoute, STATS_ROUTE } from './routes.js';
 import { defineActions } from './actions.js';
 import { renderSidebar } from './sidebar.js';
@@ -22,7 +22,28 @@ import { openStage, stageFollowsClass } from './stage-link.js';
 import { applyAppearance, renderedTheme } from './theme.js';
 import './roll-call.js';
 
+// A field the teacher is in keeps the focus across a redraw that rebuilds it: the same id, or
+// the one field with the same action.
+function fieldSelector(el) {
+  if (!(el instanceof HTMLInputElement || el instanceof HTMLSelectElement || el instanceof HTMLTextAreaElement)) return null;
+  if (el.id) return `#${CSS.escape(el.id)}`;
+  return el.dataset.action ? `[data-action="${CSS.escape(el.dataset.action)}"]` : null;
+}
+
+function refocus(selector) {
+  const now = document.activeElement;
+  if (!selector || (now && now !== document.body)) return;
+  const found = document.querySelectorAll(selector);
+  if (found.length === 1) found[0].focus();
+}
+
 export function renderAll() {
+  const focused = fieldSelector(document.activeElement);
+  drawRoute();
+  refocus(focused);
+}
+
+function drawRoute() {
   renderSidebar();
   // A hand-edited record may hold anything here; whatever is not a known route is the roll-call page.
   const route = currentRoute();
@@ -65,6 +86,7 @@ defineActions('input', { 'side-search': () => renderSidebar() });
 
 export function initFrame() {
   setRenderAll(renderAll);
+  watchPresses(window);
   initDrawer();
   initContextMenu();
   initTopBar();

@@ -7,7 +7,7 @@ import { playTick, playChime } from '../../platform/audio.js';
 import { coinLabels, coinLabelIsLong, tossCoin, COIN_HEADS_DEFAULT, COIN_TAILS_DEFAULT } from '../../core/tools/coin.js';
 import { typedLabel } from '../../core/tools/labels.js';
 import { tallyOf } from '../../core/tools/clamp.js';
-import { renderAll } from '../redraw.js';
+import { renderAll, renderAllAfterPress } from '../redraw.js';
 import { renderSidebar } from '../sidebar.js';
 import { onToolPage } from './cycle.js';
 import { stageTools } from '../../core/stage-shows.js';
@@ -64,6 +64,6 @@ defineActions('click', {
 });
 
 defineActions('change', {
-  'coin-heads': (event, el) => update((s) => { s.coinHeads = typedLabel(el.value, COIN_HEADS_DEFAULT); }),
-  'coin-tails': (event, el) => update((s) => { s.coinTails = typedLabel(el.value, COIN_TAILS_DEFAULT); }),
+  'coin-heads': (event, el) => update((s) => { s.coinHeads = typedLabel(el.value, COIN_HEADS_DEFAULT); }, renderAllAfterPress),
+  'coin-tails': (event, el) => update((s) => { s.coinTails = typedLabel(el.value, COIN_TAILS_DEFAULT); }, renderAllAfterPress),
 });

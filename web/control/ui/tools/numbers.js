@@ -1,6 +1,7 @@
 // Random numbers over a range, with an optional no-repeat round.
 import { html } from '../html.js';
 import { state, update } from '../store.js';
+import { renderAllAfterPress } from '../redraw.js';
 import { defineActions } from '../actions.js';
 import {
   numberRange, numbersLeft, drawNumbers, typedEnd, typedCount, numCount, recentDrawn,
@@ -58,7 +59,7 @@ defineActions('click', {
 
 defineActions('change', {
   // A new end starts a new round; a new count does not.
-  'number-min': (event, el) => update((s) => { s.numMin = typedEnd(el.value, NUM_MIN_DEFAULT); s.numDrawn = []; }),
-  'number-max': (event, el) => update((s) => { s.numMax = typedEnd(el.value, NUM_MAX_DEFAULT); s.numDrawn = []; }),
-  'number-count': (event, el) => update((s) => { s.numCount = typedCount(el.value); }),
+  'number-min': (event, el) => update((s) => { s.numMin = typedEnd(el.value, NUM_MIN_DEFAULT); s.numDrawn = []; }, renderAllAfterPress),
+  'number-max': (event, el) => update((s) => { s.numMax = typedEnd(el.value, NUM_MAX_DEFAULT); s.numDrawn = []; }, renderAllAfterPress),
+  'number-count': (event, el) => update((s) => { s.numCount = typedCount(el.value); }, renderAllAfterPress),
 });

@@ -8,7 +8,7 @@ import { playChime } from '../../platform/audio.js';
 import {
   timeText, ringOffset, typedLength, RING_DASH, RING_RADIUS, TIMER_PRESETS,
 } from '../../core/tools/timer.js';
-import { renderAll } from '../redraw.js';
+import { renderAll, renderAllAfterPress } from '../redraw.js';
 import { onToolPage } from './cycle.js';
 import { $ } from '../dom.js';
 import { syncStageTimer } from '../stage-link.js';
@@ -73,11 +73,11 @@ function tick() {
   if (onToolPage('timer')) renderAll();
 }
 
-function setLength(seconds) {
+function setLength(seconds, redraw = renderAll) {
   stopTick();
   timerTotal = seconds;
   timerLeft = seconds;
-  renderAll();
+  redraw();
   syncStageTimer(timerTotal, timerLeft, false);
 }
 
@@ -103,5 +103,5 @@ defineActions('click', {
 });
 
 defineActions('change', {
-  'timer-length': () => setLength(typedLength($('timerMin')?.value, $('timerSec')?.value)),
+  'timer-length': () => setLength(typedLength($('timerMin')?.value, $('timerSec')?.value), renderAllAfterPress),
 });

@@ -1,6 +1,7 @@
 // Yes or no, with the teacher's own labels and a tally.
 import { html } from '../html.js';
 import { state, update } from '../store.js';
+import { renderAllAfterPress } from '../redraw.js';
 import { defineActions } from '../actions.js';
 import { yesNoLabels, decideYesNo, YES_DEFAULT, NO_DEFAULT } from '../../core/tools/yesno.js';
 import { typedLabel } from '../../core/tools/labels.js';
@@ -42,6 +43,6 @@ defineActions('click', {
 });
 
 defineActions('change', {
-  'yesno-yes': (event, el) => update((s) => { s.yesLabel = typedLabel(el.value, YES_DEFAULT); }),
-  'yesno-no': (event, el) => update((s) => { s.noLabel = typedLabel(el.value, NO_DEFAULT); }),
+  'yesno-yes': (event, el) => update((s) => { s.yesLabel = typedLabel(el.value, YES_DEFAULT); }, renderAllAfterPress),
+  'yesno-no': (event, el) => update((s) => { s.noLabel = typedLabel(el.value, NO_DEFAULT); }, renderAllAfterPress),
 });
