@@ -113,6 +113,17 @@ test('speech: one utterance of the names joined by 、 in zh-CN at the rate, onl
   }
 });
 
+test('speech reads the first 40 characters of a huge name, lone surrogates as U+FFFD', async () => {
+  const huge = { ...CLASS, students: [{ no: 7, name: '长'.repeat(20000) }] };
+  const odd = { ...CLASS, students: [{ no: 7, name: '甲\uD800乙' }] };
+  for (const [cls, text] of [[huge, '长'.repeat(40)], [odd, '甲\uFFFD乙']]) {
+    const { page, close } = await open({ ...record({ speechOn: true, pickCount: 1 }), classes: [cls] }, FAKE_SPEECH);
+    await drawToEnd(page);
+    assert.deepEqual(await page.evaluate(() => window.__spoken.filter((u) => u !== 'cancel').map((u) => u.text)), [text]);
+    await close();
+  }
+});
+
 test('without speech synthesis or audio in the engine a draw still commits, silently', async () => {
   const { page, errors, close } = await open(record({ speechOn: true, soundOn: true }), `
     Object.defineProperty(window, 'speechSynthesis', { configurable: true, value: undefined });

@@ -187,3 +187,19 @@ test('a draw reaches the stage unchanged: odd characters, zero padding in name m
   assert.deepEqual(errors, []);
   await close();
 });
+
+test('a lone surrogate in a title or name reaches the shell as U+FFFD, so its JSON reader takes the message', async () => {
+  const state = {
+    classes: [{ id: 'K1', title: '一\uD800班', students: [{ no: 7, name: '李\uDC00' }] }], activeClassId: 'K1', selected: 'cls:K1',
+    pickCount: 1, pickSpeed: 0.5,
+  };
+  const { page, close } = await openPage(browser, server, { shell: true, state });
+  await page.keyboard.press('Control+Enter');
+  await page.waitForFunction(() => window.__shellCalls.some((c) => c.name === 'sync_stage' && c.args.payload.settled), null, { timeout: 10000 });
+  const sent = (await shellCalls(page)).filter((c) => c.name === 'sync_stage').at(-1).args.payload;
+  assert.equal(sent.classTitle, '一\uFFFD班');
+  assert.equal(sent.items[0].name, '李\uFFFD');
+  // JSON.stringify escapes a surrogate only when it stands alone.
+  assert.doesNotMatch(JSON.stringify(await shellCalls(page)), /\\u[dD][89a-fA-F]/);
+  await close();
+});

@@ -1,6 +1,11 @@
 // Reading drawn names aloud through the standard speech synthesis calls only: under the shell
 // a native engine stands behind the same object. Nothing here waits on the engine. Each call
 // gets the reading settings, `{ speechOn, speechRate, speechVoice }` (the state record will do).
+import { firstChars, wellFormed } from '../core/text.js';
+
+// What is read of a batch: a name of thousands of characters would hold the engine (and its
+// memory) for minutes; forty characters say every real batch of names.
+export const SPOKEN_MAX = 40;
 
 function synthesis() {
   try {
@@ -30,7 +35,7 @@ export function speak(settings, names, force = false) {
   if (!synth || typeof window.SpeechSynthesisUtterance !== 'function') return;
   try {
     synth.cancel();
-    const utterance = new window.SpeechSynthesisUtterance(names.join('、'));
+    const utterance = new window.SpeechSynthesisUtterance(wellFormed(firstChars(names.join('、'), SPOKEN_MAX)));
     utterance.lang = 'zh-CN';
     utterance.rate = rate(settings);
     if (settings.speechVoice) {
