@@ -175,3 +175,39 @@ test('under the shell the page switches its layout first, then asks the shell; f
     await close();
   }
 });
+
+test('entering mini mode closes the roster editor, the context menu and the drawer', async () => {
+  const { page, close } = await open(record(), { shell: true, viewport: { width: 800, height: 700 } });
+  await page.click('#menuBtn');
+  await page.click('.side-item[data-route="cls:T1"]', { button: 'right' });
+  await page.click('#ctxMenu [data-action="ctx-edit"]');
+  assert.equal(await page.locator('#rosterModal.show').count(), 1);
+  const overlays = () => page.evaluate(() => ({
+    editor: document.getElementById('rosterModal').classList.contains('show'),
+    menu: !document.getElementById('ctxMenu').hidden,
+    drawer: document.getElementById('sidebar').classList.contains('open'),
+  }));
+  await page.keyboard.press('Control+Shift+F');
+  assert.deepEqual(await overlays(), { editor: false, menu: false, drawer: false });
+  await page.click('#miniExpandBtn');
+  await page.click('#menuBtn');
+  await page.click('.side-item[data-route="cls:T2"]', { button: 'right' });
+  assert.deepEqual(await overlays(), { editor: false, menu: true, drawer: true });
+  await page.keyboard.press('Control+Shift+F');
+  assert.deepEqual(await overlays(), { editor: false, menu: false, drawer: false });
+  await close();
+});
+
+test('under the shell a toast in mini mode sits inside the 352 × 60 capsule window, whole', async () => {
+  const full = { ...FIVE, students: FIVE.students.slice(0, 1) };
+  const { page, close } = await open(record({ classes: [full], noRepeat: true, drawnByClass: { T1: [1] } }),
+    { shell: true, viewport: { width: 352, height: 60 } });
+  await page.keyboard.press('Control+Shift+F');
+  await page.keyboard.press('Control+Enter');
+  await page.clock.runFor(300);
+  assert.equal(await page.locator('#toast').textContent(), '本轮已全部点完');
+  const box = await page.locator('#toast').boundingBox();
+  assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 352 && box.y + box.height <= 60, JSON.stringify(box));
+  assert.equal(await page.locator('#toast').evaluate((el) => el.scrollWidth <= el.clientWidth), true, 'not cut');
+  await close();
+});

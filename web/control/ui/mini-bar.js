@@ -9,6 +9,9 @@ import { session } from './session.js';
 import { defineActions } from './actions.js';
 import { renderAll } from './redraw.js';
 import { isClassRoute, classRoute, navigate } from './routes.js';
+import { closeDrawer } from './drawer.js';
+import { hideCtxMenu } from './context-menu.js';
+import { closeRosterEditor } from './roster-editor.js';
 import { roundProgress } from '../core/draw.js';
 import { hasShell, invoke } from '../platform/shell.js';
 import { ICON_REDRAW, ICON_EXPAND } from './roll-icons.js';
@@ -87,6 +90,10 @@ export async function setMiniMode(on) {
   const shell = hasShell();
   const body = document.body.classList;
   if (session.miniActive) {
+    // The capsule is all the window shows: nothing may stay open over it, out of reach.
+    closeRosterEditor();
+    hideCtxMenu();
+    closeDrawer();
     const cls = getCls();
     // Drawing and undo shortcuts work on class routes only, so the capsule gets one.
     if (!isClassRoute(state.selected) && cls) {

@@ -89,8 +89,11 @@ function showEditor({ heading, title, group, lines, saveLabel, canDelete }) {
 }
 
 function hideEditor() {
-  $('rosterModal').classList.remove('show');
+  $('rosterModal')?.classList.remove('show');
 }
+
+/** Closes the editor without saving, as its cancel key does. */
+export const closeRosterEditor = hideEditor;
 
 function closeAndRedraw() {
   hideEditor();
