@@ -10,7 +10,7 @@ after(async () => { await browser?.close(); await server?.close(); });
 const seats = (...names) => names.map((name, i) => ({ no: i + 1, name }));
 
 /** What the sidebar lists, top to bottom: headers as "# title", entries by their name. */
-const sideRows = (page) => page.$$eval('#sideList > *', (els) => els.map((el) => {
+const sideRows = (page) => page.$$eval('#sideList > *, #sideFoot > *', (els) => els.map((el) => {
   const name = el.querySelector('.side-name')?.textContent ?? el.firstElementChild?.textContent ?? '';
   if (el.classList.contains('side-group')) return `# ${name}`;
   if (el.classList.contains('side-sec')) return `## ${[...el.children].map((c) => c.textContent).join(' ')}`;
@@ -30,6 +30,23 @@ test('first start lists the demonstration roster under its category with C101 hi
   assert.equal(await page.textContent('.side-item[data-route="settings"] .side-badge'), '⌘,');
   assert.deepEqual(errors, []);
   await close();
+});
+
+test('with three classes at the default size, 历史记录 and 设置 show without scrolling, pinned below the list', async () => {
+  const classes = ['一班', '二班', '三班'].map((title, i) => ({ id: `K${i}`, title, group: `${i + 1} 年级`, students: seats('甲') }));
+  for (const [count, height] of [[3, 780], [3, 600], [100, 780]]) {
+    const many = count === 3 ? classes : Array.from({ length: count }, (_, i) => ({ id: `M${i}`, title: `${i} 班`, students: seats('甲') }));
+    const { page, close } = await openPage(browser, server, { state: { classes: many, activeClassId: many[0].id, selected: 'welcome' },
+      viewport: { width: 1120, height } });
+    for (const route of ['history', 'settings']) {
+      const shown = await page.locator(`.side-item[data-route="${route}"]`).evaluate((el) => {
+        const r = el.getBoundingClientRect();
+        return document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2)?.closest('.side-item') === el && r.bottom <= innerHeight;
+      });
+      assert.equal(shown, true, `${route} with ${count} classes at ${height} px`);
+    }
+    await close();
+  }
 });
 
 test('search matches classes by id, title and category, tools by name only; section counts stay', async () => {

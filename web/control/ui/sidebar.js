@@ -52,17 +52,18 @@ function classSection(q, now) {
   });
 }
 
-// The markup last written and where: most redraws produce the same sidebar again, and writing
-// it anyway rebuilds some 600 elements with their style and layout.
-let shown = { el: null, markup: '' };
+// The markup last written into each part: most redraws produce the same sidebar again, and
+// writing it anyway rebuilds some 600 elements with their style and layout.
+const shown = new WeakMap();
 
 function showSidebar(el, markup) {
+  if (!el) return;
   const text = String(markup);
-  // A rebuild drops the focus; while it is in the list, the list is rebuilt as always.
-  const focusInside = el && el.contains(document.activeElement);
-  if (el && el === shown.el && text === shown.markup && !focusInside) return;
+  // A rebuild drops the focus; while it is in the part, the part is rebuilt as always.
+  const focusInside = el.contains(document.activeElement);
+  if (shown.get(el) === text && !focusInside) return;
   setHtml(el, text);
-  shown = { el, markup: text };
+  shown.set(el, text);
 }
 
 export function renderSidebar() {
@@ -73,7 +74,8 @@ export function renderSidebar() {
     ${section('班级', state.classes.length)}
     ${classSection(q, new Date())}
     ${section('课堂工具', TOOLS.length)}
-    ${tools.map((t) => entry(toolRoute(t.id), t.id, t.name))}
+    ${tools.map((t) => entry(toolRoute(t.id), t.id, t.name))}`);
+  showSidebar($('sideFoot'), html`
     ${section('记录与设置')}
     ${entry('history', 'history', '历史记录', state.history.length)}
     ${entry('settings', 'settings', '设置', '⌘,')}`);
