@@ -211,3 +211,22 @@ test('under the shell a toast in mini mode sits inside the 352 × 60 capsule win
   assert.equal(await page.locator('#toast').evaluate((el) => el.scrollWidth <= el.clientWidth), true, 'not cut');
   await close();
 });
+
+test('the capsule\'s class chip shows a short title whole and ends a long one in an ellipsis', async () => {
+  const short = { ...FIVE, title: '初一 1 班' };
+  const long = { ...OTHER, title: '高二（3）班物理竞赛拓展选修小组' };
+  const { page, close } = await open(record({ classes: [short, long] }));
+  await page.keyboard.press('Control+Shift+F');
+  const chip = () => page.locator('#miniClsName').evaluate((el) => ({
+    text: el.textContent, whole: el.scrollWidth <= el.clientWidth, width: el.getBoundingClientRect().width,
+  }));
+  const seen = await chip();
+  assert.deepEqual([seen.text, seen.whole], ['初一 1 班', true]);
+  assert.equal(await page.locator('#miniClsSel option[value="T1"]').innerText(), '初一 1 班 (0/5)', 'the list keeps the counts');
+  await page.selectOption('#miniClsSel', 'T2');
+  const longSeen = await chip();
+  assert.equal(longSeen.text, long.title);
+  assert.equal(longSeen.whole, false);
+  assert.ok(longSeen.width <= 140, `at most 140 px (${longSeen.width})`);
+  await close();
+});

@@ -34,6 +34,7 @@ export function initMiniBar() {
   setHtml(shell, html`<div class="mini-cls" data-shell-no-drag>
       <i id="miniDot" class="mini-dot"></i>
       <select id="miniClsSel" title="切换班级" aria-label="切换班级" data-action="mini-class"></select>
+      <span id="miniClsName" class="mini-cls-name" aria-hidden="true"></span>
     </div>
     <div id="miniRes" class="mini-res" data-shell-drag></div>
     <div class="mini-acts" data-shell-no-drag>
@@ -64,6 +65,7 @@ export function renderMiniBar() {
   const absentBtn = $('miniAbsentBtn');
   const res = $('miniRes');
   dot.classList.remove('mid', 'full');
+  $('miniClsName').textContent = cls ? cls.title : '';
   if (!cls) {
     setHtml(res, idle('无名单', '展开导入'));
     pickBtn.disabled = true;
