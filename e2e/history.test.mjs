@@ -105,3 +105,30 @@ test('clearing asks first; accepted, it empties the log and the pick counts but 
   assert.equal(await page.locator('#tbSub').textContent(), '共 0 条');
   await close();
 });
+
+test('a name holding a right-to-left override turns round nothing after it in its history line', async () => {
+  const cls = { id: 'B1', title: '一班', students: [{ no: 1, name: 'ab\u202Ecd' }, { no: 2, name: 'xyz' }] };
+  const { page, close } = await openPage(browser, server, { state: { classes: [cls], activeClassId: 'B1', selected: 'cls:B1', pickCount: 2, pickSpeed: 0.5 } });
+  await page.evaluate(() => { Math.random = () => 0; });
+  await page.click('#btnPick');
+  await page.waitForFunction(() => (JSON.parse(localStorage.getItem('tavlo_web_v41_state') ?? '{}').history ?? []).length === 1, null, { timeout: 10000 });
+  await page.click('.side-item[data-route="history"]');
+  const order = await page.locator('.hist-main').first().evaluate((el) => {
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    const xs = {};
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (const ch of ['x', 'z', '一']) {
+        const at = node.data.indexOf(ch);
+        if (at < 0) continue;
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + 1);
+        xs[ch] = range.getBoundingClientRect().left;
+      }
+    }
+    return xs;
+  });
+  assert.ok(order.x < order.z, `the next name reads left to right: ${JSON.stringify(order)}`);
+  assert.ok(order['一'] < order.x, 'the class title stays in front');
+  await close();
+});

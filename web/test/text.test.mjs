@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { wellFormed, wellFormedDeep, firstChars } from '../control/core/text.js';
+import { wellFormed, wellFormedDeep, firstChars, isolate } from '../control/core/text.js';
+import { html } from '../control/ui/html.js';
 
 test('lone surrogates become U+FFFD; pairs and plain text stay', () => {
   const cases = [
@@ -30,4 +31,22 @@ test('firstChars counts whole characters', () => {
   assert.equal(firstChars('甲乙丙', 40), '甲乙丙');
   assert.equal(firstChars('x'.repeat(20000), 40).length, 40);
   assert.equal(firstChars('😀'.repeat(41), 40), '😀'.repeat(40));
+});
+
+test('text that could turn its neighbours round is isolated; plain Chinese and Latin stay as they are', () => {
+  const cases = [
+    ['张三', '张三'], ['Li Lei', 'Li Lei'], ['', ''],
+    ['a\u202Eb', '\u2068a\u202Eb\u2069'], ['\u05E9\u05DC\u05D5\u05DD', '\u2068\u05E9\u05DC\u05D5\u05DD\u2069'],
+    ['\u0627\u0644', '\u2068\u0627\u0644\u2069'], ['x\u2067y', '\u2068x\u2067y\u2069'], ['\u200F', '\u2068\u200F\u2069'],
+  ];
+  for (const [text, expected] of cases) assert.equal(isolate(text), expected, JSON.stringify(text));
+});
+
+test('markup isolates text values but leaves attribute values exactly as given', () => {
+  const name = 'a\u202Eb';
+  assert.equal(String(html`<b title="${name}" data-x='${name}'>${name}</b>${name}`),
+    `<b title="a\u202Eb" data-x='a\u202Eb'>\u2068a\u202Eb\u2069</b>\u2068a\u202Eb\u2069`);
+  assert.equal(String(html`<i>${[name, 1]}</i><option value="${name}" ${'selected'}>${name}</option>`),
+    `<i>\u2068a\u202Eb\u20691</i><option value="a\u202Eb" selected>\u2068a\u202Eb\u2069</option>`);
+  assert.equal(String(html`<p>1 < 2 ${name}</p>`), '<p>1 < 2 \u2068a\u202Eb\u2069</p>', 'a bare "<" in text opens no tag');
 });

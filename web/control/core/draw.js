@@ -1,6 +1,7 @@
 // The draw engine, pure: who is called, and how a draw changes the round and the pick counts.
 // Rounds and counts are keyed by class id and seat number, so they survive re-imports.
 import { presentStudents, markAbsent, ABSENT_LEAVE } from './absence.js';
+import { isolate } from './text.js';
 
 export function fmtNo(n, padZero) {
   const digits = String(n);
@@ -134,7 +135,8 @@ export function decideDraw(state, cls, isAbsent, lastPickBatch, u, now) {
 export const studentLabel = (s, padZero) => `${fmtNo(s.no, padZero)} ${s.name}`;
 
 export function batchText(students, padZero) {
-  return students.map((s) => studentLabel(s, padZero)).join('、');
+  // Each name is its own unit: an override inside one must not turn the names after it round.
+  return students.map((s) => isolate(studentLabel(s, padZero))).join('、');
 }
 
 // Applies a decided batch to the round and the counts as they are now (the round may have

@@ -25,3 +25,15 @@ export function firstChars(text, max) {
   const chars = Array.from(text);
   return chars.length <= max ? text : chars.slice(0, max).join('');
 }
+
+// Explicit direction marks and the right-to-left scripts: text holding any of them could
+// reorder what stands around it.
+const BIDI_SENSITIVE = /[\u0590-\u08FF\u200E\u200F\u202A-\u202E\u2066-\u2069\uFB1D-\uFDFF\uFE70-\uFEFF]/;
+
+/**
+ * The text as a unit of its own direction (FIRST STRONG ISOLATE … POP DIRECTIONAL ISOLATE):
+ * an override inside it ends at its end. Text without such characters is returned as it is.
+ */
+export function isolate(text) {
+  return BIDI_SENSITIVE.test(text) ? `\u2068${text}\u2069` : text;
+}

@@ -1,6 +1,8 @@
 // Every value interpolated into markup is escaped unless it was made by `html` or `raw`.
 // Roster names, class titles and labels are outside input; this is the one place that
-// decides how they reach innerHTML.
+// decides how they reach innerHTML. Text values are isolated in direction too (see isolate),
+// so that a name holding a right-to-left override cannot turn round what follows it.
+import { isolate } from '../core/text.js';
 
 const SAFE = Symbol('safe-markup');
 
@@ -19,15 +21,31 @@ export function raw(markup) {
   return new Markup(String(markup ?? ''));
 }
 
-function renderValue(value) {
+function renderValue(value, inTag) {
   if (value === null || value === undefined || value === false) return '';
   if (value instanceof Markup) return value.text;
-  if (Array.isArray(value)) return value.map(renderValue).join('');
-  return escapeHtml(value);
+  if (Array.isArray(value)) return value.map((v) => renderValue(v, inTag)).join('');
+  // Attribute values are data (ids, routes, field values): they stay exactly as given.
+  return escapeHtml(inTag ? value : isolate(String(value)));
+}
+
+// Whether a template's literal part leaves the markup inside a tag: a "<" opening a tag not yet
+// closed by ">". Interpolated values cannot open one (they are escaped or whole markup).
+function endsInTag(literal, wasInTag) {
+  let inTag = wasInTag;
+  for (let i = 0; i < literal.length; i++) {
+    if (literal[i] === '>') inTag = false;
+    else if (literal[i] === '<' && /[A-Za-z/!]/.test(literal[i + 1] ?? '')) inTag = true;
+  }
+  return inTag;
 }
 
 export function html(strings, ...values) {
   let out = strings[0];
-  for (let i = 0; i < values.length; i++) out += renderValue(values[i]) + strings[i + 1];
+  let inTag = endsInTag(strings[0], false);
+  for (let i = 0; i < values.length; i++) {
+    out += renderValue(values[i], inTag) + strings[i + 1];
+    inTag = endsInTag(strings[i + 1], inTag);
+  }
   return new Markup(out);
 }
