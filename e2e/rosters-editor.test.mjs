@@ -112,7 +112,9 @@ test('cancel, a click on the mask, and Escape never save; a selection dragged on
   await classMenu(page, 'A1', 'edit');
   await page.locator('#modalTa').fill('改了');
   await page.keyboard.press('Escape');
-  assert.equal(await editorShown(page), true, 'Escape does not close');
+  assert.equal(await editorShown(page), false, 'Escape closes the topmost dialog, without saving');
+  assert.equal(await storedText(page), before);
+  await classMenu(page, 'A1', 'edit');
 
   const ta = await page.locator('#modalTa').boundingBox();
   await page.mouse.move(ta.x + 20, ta.y + 20);

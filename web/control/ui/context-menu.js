@@ -55,6 +55,8 @@ export function showClassCtxMenu(event, cls) {
   menu.hidden = false;
 }
 
+export const isCtxMenuOpen = () => $('ctxMenu')?.hidden === false;
+
 export function hideCtxMenu() {
   const menu = $('ctxMenu');
   if (menu) menu.hidden = true;

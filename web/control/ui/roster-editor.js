@@ -19,6 +19,8 @@ import { isClassRoute, classRoute } from './routes.js';
 let creating = false;
 // Whether the press that a click ends began on the mask itself.
 let pressOnMask = false;
+// Where the focus was when the editor opened; it goes back there when the editor closes.
+let returnFocus = null;
 
 // One line per student: a line break inside a name (possible in a roster file) would split the
 // student in two on the next save, so it is shown, and then saved, as a space.
@@ -84,12 +86,19 @@ function showEditor({ heading, title, group, lines, saveLabel, canDelete }) {
   $('modalDelete').hidden = !canDelete;
   $('modalSave').textContent = saveLabel;
   renderModalCatChips();
+  if (!isEditorOpen()) returnFocus = document.activeElement;
   $('rosterModal').classList.add('show');
   $('modalNameIn').focus();
 }
 
+export const isEditorOpen = () => $('rosterModal')?.classList.contains('show') === true;
+
 function hideEditor() {
-  $('rosterModal')?.classList.remove('show');
+  if (!isEditorOpen()) return;
+  $('rosterModal').classList.remove('show');
+  const back = returnFocus;
+  returnFocus = null;
+  if (back instanceof HTMLElement && back.isConnected) back.focus();
 }
 
 /** Closes the editor without saving, as its cancel key does. */

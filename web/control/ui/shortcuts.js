@@ -3,8 +3,9 @@ import { state } from './store.js';
 import { session } from './session.js';
 import { runPick, undoPick } from './roll-call.js';
 import { setMiniMode } from './mini-bar.js';
-import { hideCtxMenu } from './context-menu.js';
+import { hideCtxMenu, isCtxMenuOpen } from './context-menu.js';
 import { closeDrawer } from './drawer.js';
+import { isEditorOpen, closeRosterEditor } from './roster-editor.js';
 import { navigate, isClassRoute } from './routes.js';
 
 // Returns true when the keys applied, so that their default action is dropped.
@@ -34,9 +35,11 @@ function applyShortcut(event) {
 function onKeyDown(event) {
   // Autofill and some IMEs send key-downs without a key.
   if (typeof event.key !== 'string') return;
+  // Escape closes the topmost of what is open: the editor, then the menu, then the drawer.
   if (event.key === 'Escape') {
-    hideCtxMenu();
-    closeDrawer();
+    if (isEditorOpen()) closeRosterEditor();
+    else if (isCtxMenuOpen()) hideCtxMenu();
+    else closeDrawer();
   }
   if (!event.ctrlKey && !event.metaKey) return;
   if (applyShortcut(event)) event.preventDefault();
