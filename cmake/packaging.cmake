@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(TAVLO_DEB_DEPENDS fonts-noto-cjk)
 get_target_property(TAVLO_LINKED tavlo LINK_LIBRARIES)
 string(TOLOWER "${TAVLO_LINKED}" TAVLO_LINKED)
-if(TAVLO_LINKED MATCHES "espeak")
+if(TAVLO_LINKED MATCHES "tavlo_speech")  # espeak-ng, through the speech library
   list(APPEND TAVLO_DEB_DEPENDS espeak-ng-data)  # the voices are data, not a linked library
 endif()
 list(JOIN TAVLO_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)

@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  frameExtents, sendKeys, startDisplay, stopDisplay, waitFor, windowGeometry, xprop, startRenderedTavlo,
+  frameExtents, sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x, xprop, startRenderedTavlo,
 } from './support.mjs';
 
 const SCREEN = { width: 1280, height: 1024 };
@@ -84,5 +84,32 @@ describe('mini mode', () => {
     await sendKeys(display, id, 'ctrl+shift+f');
     await sizedAs(display, id, 1120, 780);
     assert.equal(tavlo.child.exitCode, null, `Tavlo ended: ${tavlo.stderr}`);
+  });
+
+  // Leaving mini mode holds 1120 × 780 for a few seconds against stale answers of the window
+  // manager; the teacher's own resize in those seconds must win.
+  test('a resize by hand right after leaving mini mode is kept', async () => {
+    await sendKeys(display, id, 'ctrl+shift+f');
+    await sizedAs(display, id, 352, 60);
+    await sendKeys(display, id, 'ctrl+shift+f');
+    const start = await sizedAs(display, id, 1120, 780);
+    // Openbox resizes with Alt + right-button drag, from the corner nearest the pointer.
+    const from = { x: start.x + start.width - 100, y: start.y + start.height - 100 };
+    await x(display, 'xdotool', ['mousemove', String(from.x), String(from.y)]);
+    await x(display, 'xdotool', ['keydown', 'alt']);
+    await x(display, 'xdotool', ['mousedown', '3']);
+    for (let step = 1; step <= 6; step++) {
+      await x(display, 'xdotool', ['mousemove', String(from.x + 20 * step), String(from.y + 15 * step)]);
+      await sleep(60);
+    }
+    await x(display, 'xdotool', ['mouseup', '3']);
+    await x(display, 'xdotool', ['keyup', 'alt']);
+    const dragged = await waitFor('the window resized by the drag', async () => {
+      const g = await windowGeometry(display, id);
+      return g.width > 1180 && g.height > 830 && g;
+    });
+    await sleep(3500); // past the time the asked size is held
+    const now = await windowGeometry(display, id);
+    assert.deepEqual({ width: now.width, height: now.height }, { width: dragged.width, height: dragged.height });
   });
 });

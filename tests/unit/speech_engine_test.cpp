@@ -1,4 +1,4 @@
-#include "platform/gtk/espeak_speech.hpp"
+#include "speech/espeak_speech.hpp"
 
 #include <gtest/gtest.h>
 

@@ -40,7 +40,7 @@ void build_app_view(AppWindow& window, const ViewParts& parts) {
 }
 
 void release_app_view(AppWindow& window) {
-  forget_file_drops(window);
+  g_cancellable_cancel(window.reads);  // a read finishing later must not reach a closed window
   if (window.view) g_signal_handlers_disconnect_by_data(window.view, &window);
   detach_bridge(window);
   g_clear_object(&window.content);

@@ -20,9 +20,8 @@ std::string reply_text(const CommandResult& outcome) {
 }
 
 void reply_with(WebKitScriptMessageReply* reply, JSCValue* message, const std::string& text) {
-  JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), text.c_str());
+  g_autoptr(JSCValue) value = jsc_value_new_string(jsc_value_get_context(message), text.c_str());
   webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
@@ -34,9 +33,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   }
   json request;
   if (jsc_value_is_string(message)) {
-    gchar* text = jsc_value_to_string(message);
+    g_autofree gchar* text = jsc_value_to_string(message);
     request = json::parse(text, nullptr, false);
-    g_free(text);
   }
   const std::string type =
       request.is_object() && request.value("type", json()).is_string() ? request["type"].get<std::string>() : "";
@@ -57,13 +55,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 void add_script(WebKitUserContentManager* content, const char* source, const char* world) {
   const std::string origin_pattern = std::string(config::origin_prefix()) + "*";
   const gchar* allow[] = {origin_pattern.c_str(), nullptr};
-  WebKitUserScript* script =
+  g_autoptr(WebKitUserScript) script =
       world ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow, nullptr)
             : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
 }
 
 }  // namespace

@@ -13,10 +13,8 @@ namespace {
 constexpr int kMaxNumber = 9999;
 
 std::string join(const std::string& folder, const std::string& name) {
-  gchar* path = g_build_filename(folder.c_str(), name.c_str(), nullptr);
-  std::string result = path;
-  g_free(path);
-  return result;
+  g_autofree gchar* path = g_build_filename(folder.c_str(), name.c_str(), nullptr);
+  return path;
 }
 
 // The XDG Downloads folder when the desktop names one, then the home folder.

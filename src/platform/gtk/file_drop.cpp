@@ -1,6 +1,6 @@
 #include "platform/gtk/file_drop.hpp"
 
-#include <set>
+#include <memory>
 #include <string>
 
 #include "platform/gtk/bridge.hpp"
@@ -15,15 +15,13 @@ constexpr const char* kNotRegular = "不是普通文件";
 constexpr const char* kUnreadable = "无法读取文件";
 constexpr const char* kNotLocal = "只能导入本机上的文件";
 
-// Windows that still exist; a read finishing after its window closed is dropped.
-std::set<AppWindow*>& live_windows() {
-  static std::set<AppWindow*> windows;
-  return windows;
-}
-
+// A read outlives neither its window nor the window's cancellable: it holds a reference to
+// the cancellable and looks at it before touching the window, which may be gone by then.
 struct PendingRead {
   AppWindow* window;
   std::string name;
+  GCancellable* cancellable;  // a reference of its own
+  ~PendingRead() { g_clear_object(&cancellable); }
 };
 
 void refuse(AppWindow& window, const std::string& name, const char* reason) {
@@ -31,57 +29,48 @@ void refuse(AppWindow& window, const std::string& name, const char* reason) {
 }
 
 void on_loaded(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* read = static_cast<PendingRead*>(data);
-  gchar* contents = nullptr;
+  std::unique_ptr<PendingRead> read(static_cast<PendingRead*>(data));
+  g_autofree gchar* contents = nullptr;
   gsize length = 0;
   const bool loaded = g_file_load_contents_finish(G_FILE(source), result, &contents, &length, nullptr, nullptr);
-  if (live_windows().count(read->window)) {
-    // The bytes go as they are: the page decodes text and reads workbooks exactly as for a
-    // file chosen in the picker, so both ways in accept and refuse the same files.
-    if (!loaded) refuse(*read->window, read->name, kUnreadable);
-    else if (length > static_cast<gsize>(kMaxDropBytes))
-      refuse(*read->window, read->name, kTooLarge);  // grew meanwhile
-    else {
-      gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(contents), length);
-      emit_event(*read->window, "file-drop", {{"name", read->name}, {"bytes", encoded}});
-      g_free(encoded);
-    }
+  if (g_cancellable_is_cancelled(read->cancellable)) return;
+  AppWindow& window = *read->window;
+  // The bytes go as they are: the page decodes text and reads workbooks exactly as for a
+  // file chosen in the picker, so both ways in accept and refuse the same files.
+  if (!loaded) refuse(window, read->name, kUnreadable);
+  else if (length > static_cast<gsize>(kMaxDropBytes)) refuse(window, read->name, kTooLarge);  // grew meanwhile
+  else {
+    g_autofree gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(contents), length);
+    emit_event(window, "file-drop", {{"name", read->name}, {"bytes", encoded}});
   }
-  g_free(contents);
-  delete read;
 }
 
 std::string shown_name(GFile* file, GFileInfo* info) {
   if (info && g_file_info_get_display_name(info)) return g_file_info_get_display_name(info);
-  gchar* base = g_file_get_basename(file);
-  gchar* shown = base ? g_filename_display_name(base) : g_strdup("");
-  std::string name = shown;
-  g_free(shown);
-  g_free(base);
-  return name;
+  g_autofree gchar* base = g_file_get_basename(file);
+  g_autofree gchar* shown = base ? g_filename_display_name(base) : g_strdup("");
+  return shown;
 }
 
 void read_dropped_file(AppWindow& window, const std::string& uri) {
-  gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);  // file: URIs of this machine only
+  g_autofree gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);  // file: URIs of this machine only
   if (!path) {
-    gchar* base = g_path_get_basename(uri.c_str());
+    g_autofree gchar* base = g_path_get_basename(uri.c_str());
     refuse(window, base, kNotLocal);
-    g_free(base);
     return;
   }
-  GFile* file = g_file_new_for_path(path);
-  g_free(path);
-  GFileInfo* info = g_file_query_info(file,
-                                      G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE
-                                                                     "," G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME,
-                                      G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  g_autoptr(GFile) file = g_file_new_for_path(path);
+  g_autoptr(GFileInfo) info = g_file_query_info(
+      file,
+      G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE "," G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME,
+      G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
   const std::string name = shown_name(file, info);
   if (!info) refuse(window, name, kUnreadable);
   else if (g_file_info_get_file_type(info) != G_FILE_TYPE_REGULAR) refuse(window, name, kNotRegular);
   else if (g_file_info_get_size(info) > kMaxDropBytes) refuse(window, name, kTooLarge);
-  else g_file_load_contents_async(file, nullptr, on_loaded, new PendingRead{&window, name});
-  if (info) g_object_unref(info);
-  g_object_unref(file);
+  else
+    g_file_load_contents_async(file, window.reads, on_loaded,
+                               new PendingRead{&window, name, G_CANCELLABLE(g_object_ref(window.reads))});
 }
 
 void on_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint,
@@ -89,12 +78,11 @@ void on_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelect
   auto& window = *static_cast<AppWindow*>(user);
   // Drags inside the app carry no files to import.
   if (gtk_drag_get_source_widget(context)) return;
-  gchar** uris = gtk_selection_data_get_uris(data);
+  g_auto(GStrv) uris = gtk_selection_data_get_uris(data);
   if (!uris) return;
   window.drop_context = context;
   window.drop_uris.clear();
   for (gchar** uri = uris; *uri; ++uri) window.drop_uris.emplace_back(*uri);
-  g_strfreev(uris);
 }
 
 // WebKit asks for the data while the drag hovers; only the drop itself imports.
@@ -109,11 +97,8 @@ gboolean on_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint, gpointe
 }  // namespace
 
 void accept_file_drops(AppWindow& window) {
-  live_windows().insert(&window);
   g_signal_connect(window.view, "drag-data-received", G_CALLBACK(on_data_received), &window);
   g_signal_connect(window.view, "drag-drop", G_CALLBACK(on_drop), &window);
 }
-
-void forget_file_drops(AppWindow& window) { live_windows().erase(&window); }
 
 }  // namespace tavlo::gtk

@@ -9,11 +9,10 @@
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/fullscreen_keys.hpp"
 #include "platform/gtk/web_engine.hpp"
+#include "platform/gtk/window_size.hpp"
 
 namespace tavlo::gtk {
 namespace {
-
-constexpr const char* kWindowKey = "tavlo-app-window";
 
 Result<> no_window(const std::string& label) { return Error{"no window labelled \"" + label + "\""}; }
 
@@ -56,56 +55,6 @@ std::pair<int, int> frame_extra(AppWindow& w) {
           std::max(0, frame.height - gdk_window_get_height(gdk_window))};
 }
 
-// gtk_window_set_resizable(FALSE) pins the window to the web view's natural size (about
-// 200 px high), not to the size asked for; pinning it through the hints keeps the mini strip
-// at its exact size, and the window manager treats min = max as not resizable.
-void apply_size_hints(AppWindow& w) {
-  GdkGeometry geometry{};
-  if (w.resizable) {
-    geometry.min_width = w.min_width;
-    geometry.min_height = w.min_height;
-    gtk_window_set_geometry_hints(w.window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
-    return;
-  }
-  geometry.min_width = geometry.max_width = w.width;
-  geometry.min_height = geometry.max_height = w.height;
-  gtk_window_set_geometry_hints(w.window, nullptr, &geometry, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
-}
-
-// The window manager can answer a resize with a configure of an older size (for instance while
-// it re-frames a window whose decoration just changed), and GTK then keeps that size. For about
-// three seconds the size asked for is asserted again whenever the window has another: on a busy
-// machine that configure can come after GTK already reported the new size.
-struct SizeCheck {
-  GtkWindow* window;
-  int tries_left;
-};
-
-gboolean reassert_size(gpointer data) {
-  auto* check = static_cast<SizeCheck*>(data);
-  auto* w = static_cast<AppWindow*>(g_object_get_data(G_OBJECT(check->window), kWindowKey));
-  bool again = false;
-  if (w && !gtk_widget_in_destruction(GTK_WIDGET(check->window)) && w->width > 0 && w->height > 0) {
-    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(check->window));
-    const GdkWindowState state = gdk_window ? gdk_window_get_state(gdk_window) : GdkWindowState(0);
-    const bool managed_size = state & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED);
-    int width = 0, height = 0;
-    gtk_window_get_size(check->window, &width, &height);
-    if (!managed_size && (width != w->width || height != w->height))
-      gtk_window_resize(check->window, w->width, w->height);
-    again = !managed_size && check->tries_left-- > 0;
-  }
-  if (!again) {
-    g_object_unref(check->window);
-    delete check;
-  }
-  return again ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
-}
-
-void check_size_later(AppWindow& w) {
-  g_timeout_add(150, reassert_size, new SizeCheck{GTK_WINDOW(g_object_ref(w.window)), 20});
-}
-
 guint32 user_time(AppWindow& w) {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
   // A real server time gets past the window manager's focus-stealing prevention.
@@ -129,7 +78,7 @@ GtkWindowSystem::~GtkWindowSystem() {
 
 AppWindow* GtkWindowSystem::find(const std::string& label) {
   auto it = windows_.find(label);
-  return it == windows_.end() ? nullptr : it->second;
+  return it == windows_.end() ? nullptr : app_window_of(GTK_WIDGET(it->second));
 }
 
 Result<> GtkWindowSystem::apply(const std::string& label, const std::function<void(AppWindow&)>& change) {
@@ -145,7 +94,8 @@ Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
   if (find(new_window.label)) return Error{"a window labelled \"" + new_window.label + "\" already exists"};
   if (!main_label_.empty() && !find(main_label_)) return Error{"the main window is gone"};
 
-  auto* w = new AppWindow{};
+  auto record = std::make_unique<AppWindow>();
+  AppWindow* w = record.get();
   w->label = new_window.label;
   w->commands = commands_;
   w->width = new_window.width;
@@ -153,17 +103,18 @@ Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
   AppWindow* related = main_label_.empty() ? nullptr : find(main_label_);
   build_app_view(*w, {context_, settings_, policies_, related ? related->view : nullptr});
 
-  w->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_window_set_title(w->window, new_window.title.c_str());
-  gtk_window_set_decorated(w->window, new_window.decorated);
-  gtk_window_set_default_size(w->window, new_window.width, new_window.height);
-  if (new_window.position) gtk_window_move(w->window, new_window.position->first, new_window.position->second);
-  else gtk_window_set_position(w->window, GTK_WIN_POS_CENTER);
-  gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
-  g_object_set_data(G_OBJECT(w->window), kWindowKey, w);
-  g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), this);
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  adopt_app_window(window, std::move(record));
+  gtk_window_set_title(window, new_window.title.c_str());
+  gtk_window_set_decorated(window, new_window.decorated);
+  gtk_window_set_default_size(window, new_window.width, new_window.height);
+  if (new_window.position) gtk_window_move(window, new_window.position->first, new_window.position->second);
+  else gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view));
+  watch_hand_resizes(*w);
   if (new_window.fullscreen_keys) add_fullscreen_keys(*w);
-  windows_[new_window.label] = w;
+  g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+  windows_[new_window.label] = window;
   if (main_label_.empty()) main_label_ = new_window.label;
 
   webkit_web_view_load_uri(w->view, config::page_uri(new_window.page).c_str());
@@ -179,15 +130,14 @@ Result<> GtkWindowSystem::create_main(const WindowSpec& new_window, int min_widt
 
 void GtkWindowSystem::on_destroy(GtkWidget* widget, gpointer data) {
   auto* self = static_cast<GtkWindowSystem*>(data);
-  auto* w = static_cast<AppWindow*>(g_object_get_data(G_OBJECT(widget), kWindowKey));
+  AppWindow* w = app_window_of(widget);
   if (!w) return;
   auto it = self->windows_.find(w->label);
-  if (it != self->windows_.end() && it->second == w) self->windows_.erase(it);
+  if (it != self->windows_.end() && GTK_WIDGET(it->second) == widget) self->windows_.erase(it);
   const bool was_main = w->label == self->main_label_;
-  g_object_set_data(G_OBJECT(widget), kWindowKey, nullptr);  // late callbacks must not find it
   g_signal_handlers_disconnect_by_data(widget, w);
   release_app_view(*w);
-  delete w;
+  let_go_of_app_window(widget);  // late callbacks must not find it
   if (was_main) {
     self->close_all();  // the stage goes with the main window
     gtk_main_quit();
@@ -197,8 +147,8 @@ void GtkWindowSystem::on_destroy(GtkWidget* widget, gpointer data) {
 void GtkWindowSystem::close_all() {
   // The stage first, so the main window's destroy ends the loop last.
   std::vector<GtkWidget*> order;
-  for (auto& [label, w] : windows_)
-    if (label != main_label_) order.push_back(GTK_WIDGET(w->window));
+  for (auto& [label, window] : windows_)
+    if (label != main_label_) order.push_back(GTK_WIDGET(window));
   if (AppWindow* main = find(main_label_)) order.push_back(GTK_WIDGET(main->window));
   for (GtkWidget* window : order) gtk_widget_destroy(window);
 }
@@ -278,10 +228,7 @@ Result<> GtkWindowSystem::set_size(const std::string& label, int width, int heig
   return apply(label, [&](AppWindow& w) {
     w.width = width;
     w.height = height;
-    apply_size_hints(w);
-    gtk_window_set_default_size(w.window, width, height);
-    gtk_window_resize(w.window, width, height);
-    check_size_later(w);
+    resize_and_hold(w);
   });
 }
 

@@ -1,4 +1,5 @@
-// The window operations of the commands, done with GTK on the UI thread.
+// The window operations of the commands, done with GTK on the UI thread. Windows are found by
+// label; each GtkWindow owns its AppWindow record (app_window.hpp) and leaves the map on "destroy".
 #pragma once
 
 #include <functional>
@@ -60,7 +61,7 @@ class GtkWindowSystem final : public WindowSystem {
   WebKitSettings* settings_;
   WebKitWebsitePolicies* policies_;
   CommandHandler* commands_ = nullptr;
-  std::map<std::string, AppWindow*> windows_;  // each freed when its GTK window is destroyed
+  std::map<std::string, GtkWindow*> windows_;  // by label; each window owns its AppWindow
   std::string main_label_;
 };
 

@@ -47,7 +47,7 @@ Result<> run_shell() {
   // WM_CLASS is (prgname, program class); both name the desktop entry.
   gdk_set_program_class(app_id.c_str());
 
-  WebKitWebContext* context = create_web_context();
+  g_autoptr(WebKitWebContext) context = create_web_context();
   handle_downloads(context);
   install_window_icon();
 
@@ -67,7 +67,6 @@ Result<> run_shell() {
       g_source_remove(interrupt);
     }
   }
-  g_object_unref(context);
   return outcome;
 }
 

@@ -1,9 +1,10 @@
 #include "platform/gtk/speech_bridge.hpp"
 
+#include <memory>
 #include <string>
 
 #include "base/ascii_json.hpp"
-#include "platform/gtk/espeak_speech.hpp"
+#include "speech/espeak_speech.hpp"
 
 namespace tavlo::gtk {
 namespace {
@@ -12,19 +13,19 @@ using json = nlohmann::ordered_json;
 
 // A reply the worker has prepared, handed to the UI thread, the only one that may send it.
 struct PendingReply {
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
+  WebKitScriptMessageReply* reply;  // a reference of its own
+  JSCContext* context;              // a reference of its own
   std::string text;
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
 };
 
 gboolean send_on_ui_thread(gpointer data) {
-  auto* pending = static_cast<PendingReply*>(data);
-  JSCValue* value = jsc_value_new_string(pending->context, pending->text.c_str());
+  std::unique_ptr<PendingReply> pending(static_cast<PendingReply*>(data));
+  g_autoptr(JSCValue) value = jsc_value_new_string(pending->context, pending->text.c_str());
   webkit_script_message_reply_return_value(pending->reply, value);
-  g_object_unref(value);
-  webkit_script_message_reply_unref(pending->reply);
-  g_object_unref(pending->context);
-  delete pending;
   return G_SOURCE_REMOVE;
 }
 
@@ -49,10 +50,8 @@ json speech_json(const speech::Speech& speech) {
     bytes.push_back(static_cast<char>(s & 0xff));
     bytes.push_back(static_cast<char>((s >> 8) & 0xff));
   }
-  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  json body = {{"ok", true}, {"sampleRate", speech.sample_rate}, {"samples", encoded}};
-  g_free(encoded);
-  return body;
+  g_autofree gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+  return {{"ok", true}, {"sampleRate", speech.sample_rate}, {"samples", encoded}};
 }
 
 double number_or(const json& value, double fallback) { return value.is_number() ? value.get<double>() : fallback; }

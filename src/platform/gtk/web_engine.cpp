@@ -9,10 +9,8 @@ namespace tavlo::gtk {
 namespace {
 
 std::string under(const char* base) {
-  gchar* path = g_build_filename(base, std::string(config::kConfig.data_folder).c_str(), nullptr);
-  std::string result = path;
-  g_free(path);
-  return result;
+  g_autofree gchar* path = g_build_filename(base, std::string(config::kConfig.data_folder).c_str(), nullptr);
+  return path;
 }
 
 }  // namespace
@@ -20,11 +18,10 @@ std::string under(const char* base) {
 WebKitWebContext* create_web_context() {
   const std::string data = under(g_get_user_data_dir());
   const std::string cache = under(g_get_user_cache_dir());
-  WebKitWebsiteDataManager* manager =
+  g_autoptr(WebKitWebsiteDataManager) manager =
       WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
                                                "base-cache-directory", cache.c_str(), nullptr));
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-  g_object_unref(manager);
 
   // Without it navigator.languages is ["C"] and the pages' zh-CN voice and date choices go astray.
   const gchar* languages[] = {"zh-CN", nullptr};

@@ -9,7 +9,7 @@ namespace tavlo::gtk {
 void install_window_icon() {
   const assets::Response png = assets::lookup("/icon.png");
   if (png.status != 200) return;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (!loader) return;
   const bool decoded =
       gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.body.data()), png.body.size(), nullptr) &&
@@ -24,7 +24,6 @@ void install_window_icon() {
     g_list_free_full(icons, g_object_unref);
   }
   if (!decoded) gdk_pixbuf_loader_close(loader, nullptr);
-  g_object_unref(loader);
 }
 
 }  // namespace tavlo::gtk

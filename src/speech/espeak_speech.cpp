@@ -1,4 +1,4 @@
-#include "platform/gtk/espeak_speech.hpp"
+#include "speech/espeak_speech.hpp"
 
 #include <espeak-ng/speak_lib.h>
 
