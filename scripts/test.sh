@@ -44,7 +44,7 @@ run_layer() {
 }
 
 run_layer "c++ units" ctest ctest --test-dir build --output-on-failure -j"$(nproc)"
-run_layer "js units" node node --test web/test/
+run_layer "js units" node node --test web/test/ tests/shell-scripts/
 run_layer "browser e2e" node node --test e2e/
 if compgen -G "tests/shell/*.test.mjs" >/dev/null; then
   run_layer "shell e2e" node node --test --test-concurrency=1 tests/shell/

@@ -4,9 +4,8 @@
 #include "app/config.hpp"
 #include "app/event_script.hpp"
 #include "base/ascii_json.hpp"
-#include "platform/gtk/bridge_scripts.hpp"
+#include "platform/gtk/page_scripts.hpp"
 #include "platform/gtk/speech_bridge.hpp"
-#include "platform/gtk/speech_script.hpp"
 #include "platform/gtk/window_drag.hpp"
 
 namespace tavlo::gtk {

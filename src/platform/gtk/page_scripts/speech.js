@@ -1,11 +1,8 @@
 // The page's Web Speech objects under the shell: `speechSynthesis` and
-// `SpeechSynthesisUtterance` with the standard shape, backed by the native engine. WebKitGTK's
-// own engine has English voices only and never ends a Chinese utterance.
-#pragma once
-
-namespace tavlo::gtk {
-
-inline constexpr const char* kSpeechScript = R"JS((() => {
+// `SpeechSynthesisUtterance` with the standard shape and events, backed by the native engine
+// through the isolated world ('tavlo-shell:speech' out, 'tavlo-shell:speech-reply' in).
+// WebKitGTK's own engine has English voices only and never ends a Chinese utterance.
+(() => {
   'use strict';
   const doc = document;
   let nextId = 1;
@@ -60,7 +57,7 @@ inline constexpr const char* kSpeechScript = R"JS((() => {
     if (current !== job) return;
     current = null;
     clearTimeout(job.timer);
-    if (job.source) { job.source.onended = null; try { job.source.stop(); } catch {} }
+    if (job.source) { job.source.onended = null; try { job.source.stop(); } catch { /* one that never started has nothing to stop */ } }
     fire(job.utterance, type, { utterance: job.utterance, charIndex: 0, elapsedTime: 0, name: '', ...fields });
   };
 
@@ -120,6 +117,4 @@ inline constexpr const char* kSpeechScript = R"JS((() => {
 
   Object.defineProperty(window, 'speechSynthesis', { value: synth, configurable: true, enumerable: true });
   Object.defineProperty(window, 'SpeechSynthesisUtterance', { value: SpeechSynthesisUtterance, configurable: true, writable: true });
-})();)JS";
-
-}  // namespace tavlo::gtk
+})();

@@ -1,0 +1,50 @@
+// The page interface in the page's own (main) world: window.tavloShell with invoke and listen.
+// It is all the page sees. It talks to the isolated world only through DOM events carrying JSON
+// text ('tavlo-shell:request' out, 'tavlo-shell:response' and 'tavlo-shell:event' in), so the
+// page never holds WebKit's message handler. Injected at document start, top frame only.
+(() => {
+  'use strict';
+  if (window.tavloShell) return;
+  const doc = document, parse = JSON.parse, stringify = JSON.stringify, Custom = CustomEvent;
+  const pending = new Map();
+  const listeners = new Map();
+  let nextId = 1;
+  doc.addEventListener('tavlo-shell:response', (e) => {
+    let msg;
+    try { msg = parse(e.detail); } catch { return; }
+    const waiter = pending.get(msg && msg.id);
+    if (!waiter) return;
+    pending.delete(msg.id);
+    if (msg.ok) waiter.resolve(msg.value === undefined ? null : msg.value);
+    else waiter.reject(new Error(String(msg.error)));
+  });
+  doc.addEventListener('tavlo-shell:event', (e) => {
+    let msg;
+    try { msg = parse(e.detail); } catch { return; }
+    const handlers = listeners.get(msg && msg.event);
+    if (!handlers) return;
+    for (const handler of [...handlers]) {
+      try { handler({ event: msg.event, payload: msg.payload }); }
+      catch (err) { setTimeout(() => { throw err; }); }
+    }
+  });
+  const shell = {
+    invoke(name, args = {}) {
+      return new Promise((resolve, reject) => {
+        const id = nextId++;
+        const text = stringify({ id, name: String(name), args: args === undefined ? {} : args });
+        pending.set(id, { resolve, reject });
+        doc.dispatchEvent(new Custom('tavlo-shell:request', { detail: text }));
+      });
+    },
+    listen(event, handler) {
+      if (typeof handler !== 'function') return Promise.reject(new TypeError('handler must be a function'));
+      const name = String(event);
+      if (!listeners.has(name)) listeners.set(name, new Set());
+      const entry = (e) => handler(e);
+      listeners.get(name).add(entry);
+      return Promise.resolve(() => { const set = listeners.get(name); if (set) set.delete(entry); });
+    },
+  };
+  Object.defineProperty(window, 'tavloShell', { value: Object.freeze(shell), enumerable: true });
+})();
