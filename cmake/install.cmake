@@ -2,18 +2,14 @@
 # metainfo, and the hicolor icons rendered from the one SVG source at build time.
 include(GNUInstallDirs)
 
-# The application id lives in the configuration record; read it from there so the desktop
-# entry, the metainfo, the icon names and the window class can never disagree.
-file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/config.hpp TAVLO_APP_ID_LINE REGEX "\\.application_id = \"")
-string(REGEX MATCH "\\.application_id = \"([^\"]+)\"" _ "${TAVLO_APP_ID_LINE}")
-set(TAVLO_APP_ID "${CMAKE_MATCH_1}")
+# The application id, version and release date come from CMakeLists.txt, like the program's own,
+# so the desktop entry, the metainfo, the icon names and the window class can never disagree.
 if(NOT TAVLO_APP_ID MATCHES "^[a-z][a-z0-9]*(\\.[A-Za-z0-9_-]+)+$")
-  message(FATAL_ERROR "no reverse-domain application_id found in src/app/config.hpp")
+  message(FATAL_ERROR "TAVLO_APP_ID \"${TAVLO_APP_ID}\" is not a reverse-domain id")
 endif()
 # io.github.<owner>.<App> is the reverse of the owner's pages site.
 string(REGEX REPLACE "^io\\.github\\.([^.]+)\\..*$" "https://\\1.github.io/" TAVLO_HOMEPAGE "${TAVLO_APP_ID}")
 set(TAVLO_EXECUTABLE tavlo)
-set(TAVLO_RELEASE_DATE 2026-12-20)
 
 set(DESKTOP_OUT ${CMAKE_BINARY_DIR}/desktop)
 configure_file(${CMAKE_SOURCE_DIR}/icons/tavlo.desktop.in ${DESKTOP_OUT}/${TAVLO_APP_ID}.desktop @ONLY)

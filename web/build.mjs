@@ -1,6 +1,8 @@
 // Builds the five served files into the folder given as the first argument:
 // index.html and stage.html (each with its script and style inlined), sw.js, manifest.json, icon.png,
 // and the files pages load only on demand: sheet-reader.js, the spreadsheet reader.
+// With `--depfile FILE` it also writes every source it read, as a make depfile, so the build
+// reruns it exactly when one of them changes (esbuild's metafile names the bundled modules).
 import { build } from 'esbuild';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync, copyFileSync, readdirSync, rmSync } from 'node:fs';
@@ -9,11 +11,21 @@ import { fileURLToPath } from 'node:url';
 
 const webDir = dirname(fileURLToPath(import.meta.url));
 const outDir = resolve(process.argv[2] ?? join(webDir, '..', 'build', 'web'));
+const depfileArg = process.argv.indexOf('--depfile');
+const depfile = depfileArg > 0 ? resolve(process.argv[depfileArg + 1]) : null;
+const inputs = new Set([fileURLToPath(import.meta.url)]);
+
+/** The path of a source file under web/, noted as an input of the build. */
+function source(relative) {
+  const path = join(webDir, relative);
+  inputs.add(path);
+  return path;
+}
 const SERVED = ['index.html', 'stage.html', 'sw.js', 'manifest.json', 'icon.png', 'sheet-reader.js'];
 
 async function bundle(entry, loader) {
   const result = await build({
-    entryPoints: [join(webDir, entry)],
+    entryPoints: [source(entry)],
     bundle: true,
     write: false,
     minify: true,
@@ -22,7 +34,9 @@ async function bundle(entry, loader) {
     target: loader === 'js' ? ['es2020'] : undefined,
     legalComments: 'none',
     logLevel: 'error',
+    metafile: true,
   });
+  for (const input of Object.keys(result.metafile.inputs)) inputs.add(resolve(input));
   return new TextDecoder().decode(result.outputFiles[0].contents);
 }
 
@@ -38,7 +52,7 @@ async function writePage(template, scriptEntry, styleEntry, marker, outName) {
   const style = await bundle(styleEntry, 'css');
   if (/<\/script/i.test(script)) throw new Error(`bundled ${scriptEntry} contains a closing script tag`);
   if (/<\/style/i.test(style)) throw new Error(`bundled ${styleEntry} contains a closing style tag`);
-  let page = readFileSync(join(webDir, template), 'utf8');
+  let page = readFileSync(source(template), 'utf8');
   page = inline(page, `<!--${marker}_STYLE-->`, `<style>${style}</style>`);
   page = inline(page, `<!--${marker}_SCRIPT-->`, `<script>${script}</script>`);
   writeFileSync(join(outDir, outName), page);
@@ -53,10 +67,16 @@ async function main() {
   await writePage('control/index.html', 'control/main.js', 'control/styles/index.css', 'TAVLO', 'index.html');
   await writePage('stage/stage.html', 'stage/main.js', 'stage/stage.css', 'STAGE', 'stage.html');
   writeFileSync(join(outDir, 'sheet-reader.js'), await bundle('sheet-reader/reader.js', 'js'));
-  copyFileSync(join(webDir, 'sw.js'), join(outDir, 'sw.js'));
-  copyFileSync(join(webDir, 'manifest.json'), join(outDir, 'manifest.json'));
+  copyFileSync(source('sw.js'), join(outDir, 'sw.js'));
+  copyFileSync(source('manifest.json'), join(outDir, 'manifest.json'));
   execFileSync('rsvg-convert', ['--width', '1024', '--height', '1024', '--format', 'png',
-    '--output', join(outDir, 'icon.png'), join(webDir, 'icon.svg')]);
+    '--output', join(outDir, 'icon.png'), source('icon.svg')]);
+  if (depfile) writeDepfile(join(outDir, SERVED[0]));
+}
+
+function writeDepfile(target) {
+  const escape = (path) => path.replace(/([ #])/g, '\\$1').replace(/\$/g, '$$$$');
+  writeFileSync(depfile, `${escape(target)}: ${[...inputs].sort().map(escape).join(' \\\n  ')}\n`);
 }
 
 main().catch((err) => { console.error(`web build failed: ${err.message}`); process.exit(1); });

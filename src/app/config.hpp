@@ -1,8 +1,11 @@
-// The shell's whole configuration: one constant record compiled into the program.
+// The shell's whole configuration: one constant record compiled into the program. Its
+// identity (application id, version) comes from CMakeLists.txt through app/build_identity.hpp.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "app/build_identity.hpp"
 
 namespace tavlo::config {
 
@@ -60,14 +63,14 @@ struct Config {
 };
 
 inline constexpr Config kConfig{
-    .identity = {.product = "Tavlo", .version = TAVLO_VERSION, .application_id = "io.github.tavlo.Tavlo"},
+    .identity = {.product = "Tavlo", .version = build::kVersion, .application_id = build::kApplicationId},
     .windows = {.browser_arguments = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
                                      "--autoplay-policy=no-user-gesture-required",
-                .file_version_numbers = "4.6.0.0",
+                .file_version_numbers = build::kVersionNumbers,
                 .file_description = "Tavlo",
                 .product_name = "Tavlo",
-                .file_version = TAVLO_VERSION,
-                .product_version = TAVLO_VERSION,
+                .file_version = build::kVersion,
+                .product_version = build::kVersion,
                 .common_controls_version = 6},
     .main_window = {.label = "main",
                     .title = "Tavlo",

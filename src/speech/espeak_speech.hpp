@@ -22,9 +22,9 @@ struct Voice {
 };
 
 struct Request {
-  std::string text;
-  std::string voice_uri;  // empty: the engine's voice for `lang`
-  std::string lang;
+  std::string text{};
+  std::string voice_uri{};  // empty: the engine's voice for `lang`
+  std::string lang{};
   double rate = 1.0;   // Web Speech scale: 1 is normal
   double pitch = 1.0;  // Web Speech scale: 1 is normal, 0 to 2
 };

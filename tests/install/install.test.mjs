@@ -13,10 +13,11 @@ const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const BUILD = resolve(ROOT, process.env.TAVLO_BUILD_DIR ?? 'build');
 const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256, 512];
 
-// The id is read from the configuration record itself, so a drift between it and the
-// installed names fails here.
-const APP_ID = readFileSync(join(ROOT, 'src/app/config.hpp'), 'utf8').match(/\.application_id = "([^"]+)"/)[1];
-const VERSION = readFileSync(join(ROOT, 'CMakeLists.txt'), 'utf8').match(/project\(tavlo VERSION ([0-9.]+)/)[1];
+// The id and version the program was compiled with, so a drift between them and the installed
+// names fails here.
+const IDENTITY = readFileSync(join(BUILD, 'generated/app/build_identity.hpp'), 'utf8');
+const APP_ID = IDENTITY.match(/kApplicationId = "([^"]+)"/)[1];
+const VERSION = IDENTITY.match(/kVersion = "([^"]+)"/)[1];
 
 let work, dest;
 

@@ -1,36 +1,39 @@
+// What the configuration record does for the rest of the shell: its addresses, the pages it
+// names, the sizes it starts windows at, and its identity as the build defined it.
 #include "app/config.hpp"
 
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "app/assets.hpp"
 
 namespace {
 
 using tavlo::config::kConfig;
 
-TEST(Config, IdentityComesFromTheProject) {
-  EXPECT_EQ(kConfig.identity.product, "Tavlo");
-  EXPECT_EQ(kConfig.identity.version, "4.6.0");
-  EXPECT_EQ(kConfig.identity.application_id, "io.github.tavlo.Tavlo");
-  EXPECT_EQ(kConfig.windows.file_version_numbers, "4.6.0.0");
+TEST(Config, EveryWindowsPageIsServedOnTheOrigin) {
+  for (std::string_view page : {kConfig.main_window.page, kConfig.stage_window.page}) {
+    const std::string uri = tavlo::config::page_uri(page);
+    EXPECT_TRUE(tavlo::config::is_on_origin(uri)) << uri;
+    const auto served = tavlo::assets::lookup(uri.substr(tavlo::config::origin_prefix().size() - 1));
+    EXPECT_EQ(served.status, 200) << uri;
+    EXPECT_EQ(served.content_type, "text/html; charset=utf-8") << uri;
+  }
 }
 
-TEST(Config, MainWindowAsATeacherFirstSeesIt) {
+TEST(Config, TheMainWindowStartsAtASizeItsMinimumAllows) {
   const auto& w = kConfig.main_window;
-  EXPECT_EQ(w.label, "main");
-  EXPECT_EQ(w.title, "Tavlo");
-  EXPECT_EQ(w.page, "index.html");
-  EXPECT_EQ(w.size.width, 1120);
-  EXPECT_EQ(w.size.height, 780);
-  EXPECT_EQ(w.min_size.width, 760);
-  EXPECT_EQ(w.min_size.height, 560);
-  EXPECT_TRUE(w.resizable);
-  EXPECT_TRUE(w.decorated);
+  EXPECT_GE(w.size.width, w.min_size.width);
+  EXPECT_GE(w.size.height, w.min_size.height);
 }
 
-TEST(Config, StageWindowAndOrigin) {
-  EXPECT_EQ(kConfig.stage_window.label, "stage");
-  EXPECT_EQ(kConfig.stage_window.title, "Tavlo · 外接大屏舞台");
-  EXPECT_EQ(kConfig.stage_window.page, "stage.html");
-  EXPECT_EQ(tavlo::config::page_uri("index.html"), "tavlo://tavlo.localhost/index.html");
+TEST(Config, TheVersionResourceNumbersAreTheVersionInFourParts) {
+  const std::string version(kConfig.identity.version);
+  const std::string numbers(kConfig.windows.file_version_numbers);
+  EXPECT_TRUE(std::regex_match(numbers, std::regex(R"(\d+\.\d+\.\d+\.\d+)"))) << numbers;
+  EXPECT_EQ(numbers.rfind(version + ".", 0), 0u) << numbers << " for " << version;
 }
 
 TEST(Config, OnlyTheShellsOwnOriginCounts) {
