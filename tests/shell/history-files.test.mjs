@@ -1,14 +1,14 @@
 // The history page of the real build/tavlo, driven with the mouse as the teacher does: the CSV
 // export lands in the Downloads folder (never over an earlier one), and clearing the history
-// asks first in WebKit's own dialog inside the window.
+// asks first in Tavlo's own dialog, answered with the keys.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  freshHome, sendKeys, sleep, startDisplay, stopDisplay, waitFor, x, startRenderedTavlo,
+  freshHome, sendKeys, sleep, startDisplay, stopDisplay, waitFor, x, xprop, startRenderedTavlo,
 } from './support.mjs';
-import { capture, changedShare, runsAlong, storedState, waitForState, removeHome } from './support-page.mjs';
+import { capture, runsAlong, storedState, waitForState, removeHome } from './support-page.mjs';
 import { historyCsv, historyCsvFileName } from '../../web/control/core/history.js';
 
 const SIDEBAR_ICONS = [18, 34];  // the columns of the sidebar entries' icons
@@ -56,6 +56,29 @@ async function historyKeys(display, id) {
     }
     return null;
   });
+}
+
+/** The dialog the shell shows for the page's confirm(): titled "Tavlo", modal, of the main window. */
+async function confirmationDialog(display, main) {
+  return waitFor('the confirmation dialog', async () => {
+    const ids = (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', '^Tavlo$']).catch(() => ''))
+      .split('\n').filter((id) => id && id !== main);
+    for (const id of ids) {
+      const transient = (await xprop(display, id, 'WM_TRANSIENT_FOR')).match(/window id # (0x[0-9a-f]+)/i);
+      if (transient && Number(transient[1]) === Number(main)) return id;
+    }
+    return null;
+  });
+}
+
+/** Asks to clear the history and answers the dialog with one key. */
+async function answerClearing(display, main, clearAt, key) {
+  await click(display, main, ...clearAt);
+  const dialog = await confirmationDialog(display, main);
+  assert.match(await xprop(display, dialog, '_NET_WM_STATE'), /_NET_WM_STATE_MODAL/);
+  await sendKeys(display, dialog, key);
+  await waitFor('the dialog to go', async () =>
+    !(await x(display, 'xdotool', ['search', '--onlyvisible', '--name', '^Tavlo$'])).split('\n').includes(dialog));
 }
 
 const downloads = (home) => readdirSync(join(home, 'Downloads')).sort();
@@ -111,21 +134,14 @@ describe('the history page under the shell', () => {
     assert.deepEqual(readFileSync(join(home, 'Downloads', first)), firstBytes);
   });
 
-  test('清空历史 asks in a dialog inside the window; Escape keeps the history', async () => {
-    const quiet = await capture(display, main);
-    await click(display, main, ...keys.clearAt);
-    await waitFor('the confirmation dialog', async () => changedShare(quiet, await capture(display, main)) > 0.3);
-    await sendKeys(display, main, 'Escape');
-    await waitFor('the dialog to go', async () => changedShare(quiet, await capture(display, main)) < 0.05);
+  test('清空历史 asks in a modal dialog of the window titled Tavlo; Escape keeps the history', async () => {
+    await answerClearing(display, main, keys.clearAt, 'Escape');
     await sleep(1500);  // a wrongly cleared history would have been stored by now
     assert.equal((await storedState(home)).history.length, 1);
   });
 
   test('answering the dialog with Return clears the history', async () => {
-    const quiet = await capture(display, main);
-    await click(display, main, ...keys.clearAt);
-    await waitFor('the confirmation dialog', async () => changedShare(quiet, await capture(display, main)) > 0.3);
-    await sendKeys(display, main, 'Return');
+    await answerClearing(display, main, keys.clearAt, 'Return');
     const state = await waitForState(home, 'the history cleared', (s) => s.history.length === 0);
     assert.deepEqual(state.pickCountsByClass, {});
     assert.equal(tavlo.child.exitCode, null, `Tavlo ended: ${tavlo.stderr}`);

@@ -4,6 +4,7 @@
 #include "platform/gtk/file_chooser.hpp"
 #include "platform/gtk/file_drop.hpp"
 #include "platform/gtk/navigation_policy.hpp"
+#include "platform/gtk/script_dialogs.hpp"
 #include "platform/gtk/window_drag.hpp"
 
 namespace tavlo::gtk {
@@ -35,6 +36,7 @@ void build_app_view(AppWindow& window, const ViewParts& parts) {
   track_button_presses(window);
   accept_file_drops(window);
   present_own_file_chooser(window);
+  present_script_dialogs(window.view);
   g_signal_connect(window.view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
 }
