@@ -3,6 +3,7 @@
 #include "app/commands.hpp"
 #include "app/config.hpp"
 #include "app/event_script.hpp"
+#include "app/page_json.hpp"
 #include "base/ascii_json.hpp"
 #include "platform/gtk/page_scripts.hpp"
 #include "platform/gtk/speech_bridge.hpp"
@@ -33,7 +34,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   json request;
   if (jsc_value_is_string(message)) {
     g_autofree gchar* text = jsc_value_to_string(message);
-    request = json::parse(text, nullptr, false);
+    request = parse_page_json(text);
   }
   const std::string type =
       request.is_object() && request.value("type", json()).is_string() ? request["type"].get<std::string>() : "";
