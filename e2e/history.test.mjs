@@ -1,7 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, storedState, shellCalls } from './support/harness.mjs';
 import { twoClassState, answerDialogs, waitForToast, storedText, waitFor } from './rosters-helpers.mjs';
 
 let server, browser;
@@ -71,6 +71,25 @@ test('the CSV holds every entry newest first, with a BOM, CR LF, quoting and the
   ]);
   assert.equal(lines.at(-1), '2025/9/1 08:00:19,点名,一班,结果 499,');
   await waitForToast(page, '已导出 CSV');
+  await close();
+});
+
+test('under the shell the export toast names the folder and the file, and its key opens the folder', async () => {
+  const { page, errors, close } = await openPage(browser, server, { state: historyPage(logOf(3)), shell: true });
+  await page.locator('[data-action="history-export"]').click();
+  await page.waitForTimeout(300);
+  assert.equal(await page.locator('#toast.show').count(), 0, 'no toast before the shell says where the file went');
+
+  await page.evaluate(() => window.__shellEmit('download-saved',
+    { name: 'Tavlo-历史记录-2025-09-02 (2).csv', folder: '/home/teacher/下载', folderName: '下载' }));
+  await waitForToast(page, '已导出到「下载」：Tavlo-历史记录-2025-09-02 (2).csv打开文件夹');
+  await page.locator('#toast .toast-action').click();
+  assert.deepEqual((await shellCalls(page)).map((c) => c.name), ['open_download_folder']);
+
+  await page.evaluate(() => window.__shellEmit('download-failed', { name: 'Tavlo-历史记录-2025-09-02.csv' }));
+  await waitForToast(page, '导出失败：无法保存「Tavlo-历史记录-2025-09-02.csv」');
+  assert.equal(await page.locator('#toast .toast-action').count(), 0);
+  assert.deepEqual(errors, []);
   await close();
 });
 

@@ -114,6 +114,11 @@ CommandResult exit_mini_mode(WindowSystem& ws) {
   return json();
 }
 
+CommandResult open_download_folder(WindowSystem& ws) {
+  if (Result<> opened = ws.open_download_folder(); !opened) return Error{opened.error()};
+  return json();
+}
+
 }  // namespace
 
 CommandResult CommandHandler::handle(const std::string& name, const nlohmann::ordered_json& args) {
@@ -122,6 +127,7 @@ CommandResult CommandHandler::handle(const std::string& name, const nlohmann::or
   if (name == "sync_stage") return sync_stage(windows_, args);
   if (name == "enter_mini_mode") return enter_mini_mode(windows_);
   if (name == "exit_mini_mode") return exit_mini_mode(windows_);
+  if (name == "open_download_folder") return open_download_folder(windows_);
   return Error{"unknown command `" + name + "`"};
 }
 

@@ -72,6 +72,9 @@ class WindowSystem {
 
   /** Sends a shell event with a JSON payload to the page of one window. */
   virtual Result<> emit(const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) = 0;
+
+  /** Shows the folder the last export was saved in, in the system's file manager. */
+  virtual Result<> open_download_folder() = 0;
 };
 
 }  // namespace tavlo

@@ -368,5 +368,14 @@ TEST_F(CommandsTest, MiniStepFailuresAreIgnoredOneByOne) {
   }
 }
 
+// ---- open_download_folder ----
+
+TEST_F(CommandsTest, OpenDownloadFolderAsksThePlatformAndPassesOnItsFailure) {
+  ASSERT_TRUE(run("open_download_folder").ok());
+  EXPECT_THAT(ws.log, ElementsAre("open_download_folder"));
+  ws.failing = {"open_download_folder"};
+  EXPECT_EQ(run("open_download_folder").error(), "open_download_folder failed");
+}
+
 }  // namespace
 }  // namespace tavlo

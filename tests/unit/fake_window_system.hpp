@@ -106,6 +106,7 @@ class FakeWindowSystem : public WindowSystem {
     emitted.push_back({label, event, payload});
     return {};
   }
+  Result<> open_download_folder() override { return step("open_download_folder", "open_download_folder"); }
 
  private:
   Result<> step(std::string entry, const std::string& op) {

@@ -8,6 +8,7 @@ import { initShortcuts } from './ui/shortcuts.js';
 import { initRosterEditor } from './ui/roster-editor.js';
 import { initMiniBar } from './ui/mini-bar.js';
 import { initRosterImport } from './ui/roster-import.js';
+import { initExportToasts } from './ui/export-toast.js';
 import { initTheme, applyStageScale, applyAppearance } from './ui/theme.js';
 import { initServiceWorker } from './platform/service-worker.js';
 
@@ -18,6 +19,7 @@ initFrame();        // drawer, context menu, sidebar search, top-bar buttons
 initRosterEditor();
 initMiniBar();
 initRosterImport();
+initExportToasts();
 syncTB();
 applyStageScale();
 applyAppearance();

@@ -1,5 +1,7 @@
 // Files the pages save (history export, roster export) go into the XDG Downloads folder, else
-// the home folder, under a free name: nothing there is ever overwritten.
+// the home folder, under a free name: nothing there is ever overwritten. The saving page then
+// gets the event "download-saved" { name, folder, folderName } (display forms), or
+// "download-failed" { name } when nothing could be saved.
 #pragma once
 
 #include <optional>
@@ -7,9 +9,14 @@
 
 #include <webkit2/webkit2.h>
 
+#include "base/result.hpp"
+
 namespace tavlo::gtk {
 
 void handle_downloads(WebKitWebContext* context);
+
+/** Shows the folder of the last saved file in the system's file manager. */
+Result<> open_last_download_folder();
 
 /**
  * Creates an empty file for the download in folder under file_name, else "name (2).ext",

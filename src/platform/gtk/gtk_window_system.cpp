@@ -7,6 +7,7 @@
 #include "app/config.hpp"
 #include "platform/gtk/app_view.hpp"
 #include "platform/gtk/bridge.hpp"
+#include "platform/gtk/downloads.hpp"
 #include "platform/gtk/fullscreen_keys.hpp"
 #include "platform/gtk/web_engine.hpp"
 #include "platform/gtk/window_size.hpp"
@@ -288,5 +289,7 @@ Result<> GtkWindowSystem::emit(const std::string& label, const std::string& even
   emit_event(*w, event, payload);
   return {};
 }
+
+Result<> GtkWindowSystem::open_download_folder() { return open_last_download_folder(); }
 
 }  // namespace tavlo::gtk

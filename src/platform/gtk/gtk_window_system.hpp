@@ -51,6 +51,7 @@ class GtkWindowSystem final : public WindowSystem {
   std::optional<Monitor> current_monitor(const std::string& label) override;
 
   Result<> emit(const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) override;
+  Result<> open_download_folder() override;
 
  private:
   AppWindow* find(const std::string& label);

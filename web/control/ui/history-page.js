@@ -6,8 +6,8 @@ import {
 } from '../core/history.js';
 import { state, update, fmtNo } from './store.js';
 import { setTopBar } from './top-bar.js';
-import { toast } from './toast.js';
 import { recordBefore, offerUndo } from './undo-toast.js';
+import { exportedToast } from './export-toast.js';
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { defineActions } from './actions.js';
@@ -55,12 +55,12 @@ export function renderHistory() {
 
 export function exportHistoryCsv() {
   downloadText(historyCsvFileName(new Date()), 'text/csv;charset=utf-8', historyCsv(state.history));
-  toast('已导出 CSV');
+  exportedToast('已导出 CSV');
 }
 
 export function exportStudentsCsv() {
   downloadText(studentsCsvFileName(new Date()), 'text/csv;charset=utf-8', studentsCsv(state.history, state.padZero));
-  toast('已导出 CSV');
+  exportedToast('已导出 CSV');
 }
 
 export function clearHistoryAndStats() {

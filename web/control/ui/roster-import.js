@@ -18,6 +18,7 @@ import { classRoute } from './routes.js';
 import { toast } from './toast.js';
 import { showImportPreview } from './import-preview.js';
 import { askReplaceOrMerge } from './import-choice.js';
+import { exportedToast } from './export-toast.js';
 import { downloadText } from '../platform/download.js';
 import { loadSheetReader } from '../platform/sheet-reader.js';
 import { listen } from '../platform/shell.js';
@@ -128,7 +129,7 @@ export function downloadRosterTemplate() {
 export function exportRoster() {
   const file = buildRosterFile(state, new Date());
   downloadText(safeFileName(file.name, '.tavloroster', 'Tavlo 导出名单'), 'application/json;charset=utf-8', rosterFileText(file));
-  toast('已导出 .tavloroster (v3.0)');
+  exportedToast('已导出 .tavloroster (v3.0)');
 }
 
 function showDropMask() {
