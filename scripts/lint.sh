@@ -23,7 +23,17 @@ cxx_formatted() {
   clang-format --dry-run --Werror "${files[@]}"
 }
 
+# Targets name their sources one by one; a C++ file no target names would silently not be built.
+cxx_sources_listed() {
+  local missing=0 file
+  while read -r file; do
+    grep -qF "$file" CMakeLists.txt || { echo "$file is in no target of CMakeLists.txt"; missing=1; }
+  done < <(find src tools tests/unit -type f -name '*.cpp' | sort)
+  return $missing
+}
+
 check "clang-format" cxx_formatted
+check "every C++ source in a target" cxx_sources_listed
 
 # Every JavaScript file by eslint.config.js, with ESLint from package.json's dev tools.
 check "eslint" npx --no-install eslint --max-warnings=0 .
