@@ -1,7 +1,7 @@
 // Files dropped on the real build/tavlo from another X11 program (a tiny GTK drag source
 // standing in for the file manager): a roster imports, after the question when it would remove
 // classes; a file the shell or the page refuses changes nothing and the page says why in a
-// blocking alert.
+// blocking alert (the shell's own dialog of the window).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -12,8 +12,8 @@ import {
   sendKeys, sleep, startDisplay, stopDisplay, waitFor, startRenderedTavlo,
 } from './support.mjs';
 import {
-  buildTestProgram, capture, changedShare, dragBetween, removeHome, startTestProgram, stillCapture, storedState,
-  waitForState,
+  answerScriptDialog, buildTestProgram, changedShare, dragBetween, removeHome, scriptDialog, startTestProgram,
+  stillCapture, storedState, waitForState,
 } from './support-page.mjs';
 import { DEMO_ROSTER } from '../../web/control/core/state.js';
 
@@ -55,30 +55,16 @@ describe('files dropped from another program', () => {
   }
 
   /**
-   * Drops `file` and expects the page's blocking alert: the view changes while it is up and
-   * comes back when Return answers it. Returns the capture with the alert.
+   * Drops `file` and expects the page's blocking alert, the shell's dialog of the window, gone
+   * when Return answers it. Returns a capture of the alert.
    */
   async function dropRefused(file) {
     const before = await storedState(tavlo.home);
     await sleep(2500);  // the last import's toast has gone
-    const quiet = await stillCapture(display, main);
     await drop(file);
-    // A still view: on a busy machine the drop mask can still be fading out when the drag ends,
-    // and a Return sent then reaches the page, not the alert that comes after it.
-    const alert = await waitFor('the alert over the page', async () => {
-      const now = await stillCapture(display, main);
-      return changedShare(quiet, now) > 0.3 && now;
-    }, { timeoutMs: 60000 });
-    // A Return that lands before the dialog has the keyboard is lost: answer again while it stays.
-    let answeredAt = 0;
-    await waitFor('the alert to go', async () => {
-      if (changedShare(quiet, await capture(display, main)) < 0.05) return true;
-      if (Date.now() - answeredAt > 5000) {
-        await sendKeys(display, main, 'Return');
-        answeredAt = Date.now();
-      }
-      return false;
-    }, { timeoutMs: 60000 });
+    const dialog = await scriptDialog(display, main);
+    const alert = await stillCapture(display, dialog);
+    await answerScriptDialog(display, dialog, 'Return');
     await sleep(1000);  // a wrongly applied import would have been stored by now
     assert.deepEqual(await storedState(tavlo.home), before, 'nothing changed');
     return alert;

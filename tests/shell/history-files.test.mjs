@@ -8,7 +8,9 @@ import { join } from 'node:path';
 import {
   freshHome, sendKeys, sleep, startDisplay, stopDisplay, waitFor, x, xprop, startRenderedTavlo,
 } from './support.mjs';
-import { capture, runsAlong, storedState, waitForState, removeHome } from './support-page.mjs';
+import {
+  answerScriptDialog, capture, runsAlong, scriptDialog, storedState, waitForState, removeHome,
+} from './support-page.mjs';
 import { historyCsv, historyCsvFileName } from '../../web/control/core/history.js';
 
 const SIDEBAR_ICONS = [18, 34];  // the columns of the sidebar entries' icons
@@ -58,27 +60,12 @@ async function historyKeys(display, id) {
   });
 }
 
-/** The dialog the shell shows for the page's confirm(): titled "Tavlo", modal, of the main window. */
-async function confirmationDialog(display, main) {
-  return waitFor('the confirmation dialog', async () => {
-    const ids = (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', '^Tavlo$']).catch(() => ''))
-      .split('\n').filter((id) => id && id !== main);
-    for (const id of ids) {
-      const transient = (await xprop(display, id, 'WM_TRANSIENT_FOR')).match(/window id # (0x[0-9a-f]+)/i);
-      if (transient && Number(transient[1]) === Number(main)) return id;
-    }
-    return null;
-  });
-}
-
 /** Asks to clear the history and answers the dialog with one key. */
 async function answerClearing(display, main, clearAt, key) {
   await click(display, main, ...clearAt);
-  const dialog = await confirmationDialog(display, main);
+  const dialog = await scriptDialog(display, main);
   assert.match(await xprop(display, dialog, '_NET_WM_STATE'), /_NET_WM_STATE_MODAL/);
-  await sendKeys(display, dialog, key);
-  await waitFor('the dialog to go', async () =>
-    !(await x(display, 'xdotool', ['search', '--onlyvisible', '--name', '^Tavlo$'])).split('\n').includes(dialog));
+  await answerScriptDialog(display, dialog, key);
 }
 
 const downloads = (home) => readdirSync(join(home, 'Downloads')).sort();

@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { readLocalStorage, repoRoot, sleep, waitFor, windowGeometry, x } from './support.mjs';
+import { readLocalStorage, repoRoot, sendKeys, sleep, waitFor, windowGeometry, x, xprop } from './support.mjs';
 
 const run = promisify(execFile);
 export const STORE_KEY = 'tavlo_web_v41_state';
@@ -143,4 +143,33 @@ export async function stillCapture(display, id) {
     previous = now;
     return still && now;
   }, { timeoutMs: 30000 });
+}
+
+/** The dialog the shell shows for the page's alert() or confirm(): titled "Tavlo", of the main window. */
+export async function scriptDialog(display, main, { timeoutMs = 60000 } = {}) {
+  return waitFor('the page\'s dialog', async () => {
+    const ids = (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', '^Tavlo$']).catch(() => ''))
+      .split('\n').filter((id) => id && id !== main);
+    for (const id of ids) {
+      const transient = (await xprop(display, id, 'WM_TRANSIENT_FOR')).match(/window id # (0x[0-9a-f]+)/i);
+      if (transient && Number(transient[1]) === Number(main)) return id;
+    }
+    return null;
+  }, { timeoutMs });
+}
+
+/** Answers that dialog with one key (Return for 确定, Escape to cancel) and waits for it to go. */
+export async function answerScriptDialog(display, dialog, key) {
+  const open = async () =>
+    (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', '^Tavlo$']).catch(() => '')).split('\n').includes(dialog);
+  // A key that lands before the dialog has the keyboard is lost: answer again while it stays.
+  let answeredAt = 0;
+  await waitFor('the dialog to go', async () => {
+    if (!(await open())) return true;
+    if (Date.now() - answeredAt > 5000) {
+      await sendKeys(display, dialog, key);
+      answeredAt = Date.now();
+    }
+    return false;
+  }, { timeoutMs: 60000 });
 }
