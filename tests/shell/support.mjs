@@ -252,7 +252,8 @@ export async function readLocalStorage(home, key) {
   const files = findFiles(join(home, 'data', 'tavlo'), '.localstorage').filter((f) => f.includes('tavlo.localhost'));
   for (const file of files) {
     const sql = `SELECT hex(value) FROM ItemTable WHERE key = '${key.replace(/'/g, "''")}'`;
-    const hex = (await run('sqlite3', [file, sql])).stdout.trim();
+    // WebKit may still be writing while a test reads: wait for its lock instead of failing.
+    const hex = (await run('sqlite3', ['-cmd', '.timeout 10000', file, sql])).stdout.trim();
     if (hex) return Buffer.from(hex, 'hex').toString('utf16le');
   }
   return null;
