@@ -117,7 +117,8 @@ test('readout and announcement follow the batch and the primary mode', async () 
     { extra: { primaryMode: 'number' }, count: 1, main: '07号', sub: 'dod', say: '有请 dod 同学（07 号）', pop: true },
     { extra: { primaryMode: 'name' }, count: 1, main: 'dod', sub: '07 号', say: '有请 dod 同学（07 号）', pop: true },
     { extra: { primaryMode: 'name', padZero: false }, count: 1, main: 'dod', sub: '7 号', say: '有请 dod 同学（7 号）', pop: true },
-    { extra: { primaryMode: 'name', pickCount: 3 }, count: 3, nums: '07 · 12 · 01', names: 'dod、ziv、ruv', say: '有请 dod、ziv、ruv 同学', pop: false },
+    { extra: { primaryMode: 'number', pickCount: 3 }, count: 3, pairs: ['07dod', '12ziv', '01ruv'], say: '有请 dod、ziv、ruv 同学', pop: false },
+    { extra: { primaryMode: 'name', pickCount: 3 }, count: 3, pairs: ['dod07', 'ziv12', 'ruv01'], say: '有请 dod、ziv、ruv 同学', pop: false },
   ];
   for (const row of rows) {
     const { page, close } = await open(record(row.extra), { firstInRosterOrder: true });
@@ -127,8 +128,8 @@ test('readout and announcement follow the batch and the primary mode', async () 
       assert.equal((await text(page, '#deckScreen .ro-main')).replace(/\s/g, ''), row.main);
       assert.equal(await text(page, '#deckScreen .ro-sub'), row.sub);
     } else {
-      assert.equal(await text(page, '#deckScreen .ro-nums'), row.nums);
-      assert.equal(await text(page, '#deckScreen .ro-names'), row.names);
+      // One pair per student: the seat number stands with its name.
+      assert.deepEqual(await page.locator('#deckScreen .ro-pair').allTextContents(), row.pairs);
     }
     assert.equal(await text(page, '#announceLine'), row.say);
     assert.equal(await page.locator('#deckScreen .pop').count(), row.pop ? 1 : 0, JSON.stringify(row.extra));

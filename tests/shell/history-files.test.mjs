@@ -9,14 +9,12 @@ import {
   freshHome, sendKeys, sleep, startDisplay, stopDisplay, waitFor, x, xprop, startRenderedTavlo,
 } from './support.mjs';
 import {
-  answerScriptDialog, capture, runsAlong, scriptDialog, storedState, waitForState, removeHome,
+  answerScriptDialog, capture, runsAlong, scriptDialog, sidebarIconRows, storedState, waitForState, removeHome,
 } from './support-page.mjs';
 import { historyCsv, historyCsvFileName } from '../../web/control/core/history.js';
 
-const SIDEBAR_ICONS = [18, 34];  // the columns of the sidebar entries' icons
 const PAGE_LEFT = 260;           // right of the sidebar
 
-const near = (a, b, slack) => a.every((v, i) => Math.abs(v - b[i]) <= slack);
 // The accent-filled primary key (#0071E3 light, with its gradient).
 const isAccent = ([r, g, b]) => r < 60 && g > 80 && g < 160 && b > 190;
 
@@ -27,18 +25,7 @@ async function click(display, id, px, py) {
 
 /** The sidebar entry "历史记录": the second-to-last icon down the sidebar (the last is 设置). */
 async function openHistory(display, id, home) {
-  const shot = await capture(display, id);
-  const o = (8 * shot.width + 4) * 3;
-  const background = [shot.data[o], shot.data[o + 1], shot.data[o + 2]];
-  // A row belongs to an icon when any pixel across the icons' columns is not the background.
-  const band = { ...shot, width: 1, data: Buffer.alloc(shot.height * 3) };
-  for (let row = 0; row < shot.height; row++) {
-    for (let col = SIDEBAR_ICONS[0]; col <= SIDEBAR_ICONS[1]; col++) {
-      const i = (row * shot.width + col) * 3;
-      if (!near([shot.data[i], shot.data[i + 1], shot.data[i + 2]], background, 30)) band.data[row * 3] = 255;
-    }
-  }
-  const icons = runsAlong(band, { column: 0, from: 50, minLength: 6, matches: ([r]) => r === 255 });
+  const icons = sidebarIconRows(await capture(display, id));
   assert.ok(icons.length >= 3, `sidebar icons at ${JSON.stringify(icons)}`);
   await click(display, id, 70, icons[icons.length - 2].centre);
   await waitForState(home, 'the history route stored', (s) => s.selected === 'history');

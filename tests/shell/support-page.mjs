@@ -173,3 +173,22 @@ export async function answerScriptDialog(display, dialog, key) {
     return false;
   }, { timeoutMs: 60000 });
 }
+
+const near = (a, b, slack) => a.every((v, i) => Math.abs(v - b[i]) <= slack);
+
+/**
+ * The rows (runs with their centres) of the sidebar entries' icons, top to bottom, in a capture
+ * of the main window: along the icons' columns every row unlike the sidebar's background.
+ */
+export function sidebarIconRows(shot, columns = [18, 34]) {
+  const o = (8 * shot.width + 4) * 3;
+  const background = [shot.data[o], shot.data[o + 1], shot.data[o + 2]];
+  const band = { ...shot, width: 1, data: Buffer.alloc(shot.height * 3) };
+  for (let row = 0; row < shot.height; row++) {
+    for (let col = columns[0]; col <= columns[1]; col++) {
+      const i = (row * shot.width + col) * 3;
+      if (!near([shot.data[i], shot.data[i + 1], shot.data[i + 2]], background, 30)) band.data[row * 3] = 255;
+    }
+  }
+  return runsAlong(band, { column: 0, from: 50, minLength: 6, matches: ([r]) => r === 255 });
+}

@@ -21,12 +21,12 @@ export function burstConfetti(layer, level) {
   const w = window.innerWidth;
   const h = window.innerHeight;
   const unit = Math.min(w, h);
-  const count = level === 'light' ? 36 : 90;
+  const count = level === 'light' ? 16 : 36;
   const pieces = [];
   for (let i = 0; i < count; i++) {
     const left = i % 2 === 0;
     const dir = left ? -Math.PI / 3 - 0.6 * Math.random() : (-2 * Math.PI) / 3 + 0.6 * Math.random();
-    const speed = h * (0.9 + 0.8 * Math.random()); // px per second
+    const speed = h * (0.5 + 0.4 * Math.random()); // px per second
     const size = unit * (0.012 + 0.012 * Math.random());
     const node = document.createElement('i');
     node.className = 'piece';
@@ -35,7 +35,7 @@ export function burstConfetti(layer, level) {
     node.style.background = COLOURS[i % COLOURS.length];
     layer.appendChild(node);
     pieces.push({
-      node, x: left ? unit * 0.04 : w - unit * 0.04, y: h - unit * 0.02,
+      node, x: left ? w * 0.3 : w * 0.7, y: h * 0.8,
       vx: Math.cos(dir) * speed, vy: Math.sin(dir) * speed, angle: 6.28 * Math.random(), spin: (Math.random() - 0.5) * 12,
     });
   }

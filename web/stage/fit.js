@@ -2,27 +2,13 @@
 // wide for its box gets a smaller font, and a batch too large for the card gets smaller tiles.
 // Runs once per render (and after a resize), never per animation frame.
 import { chooseGrid } from './layout.js';
+import { shrinkToFit } from '../control/ui/fit-text.js';
 
-const MIN_SHRINK = 0.25;
+export { shrinkToFit };
+
 // The design's narrowest tile: the grid's columns are at least this wide while all tiles fit.
 const TILE_MIN_WIDTH = 210;
-
-/** Shrinks the font of each element whose one-line text is wider than the element's box. */
-export function shrinkToFit(elements) {
-  // All reads first, then all writes: one layout for the lot.
-  const sizes = elements.map((node) => ({
-    node, box: node.clientWidth, need: node.scrollWidth, font: parseFloat(getComputedStyle(node).fontSize),
-    lineHeight: node.offsetHeight,
-  }));
-  for (const { node, box, need, font, lineHeight } of sizes) {
-    if (box > 0 && need > box + 0.5 && font > 0) {
-      const ratio = Math.max(MIN_SHRINK, (box / need) * 0.97);
-      node.style.fontSize = `${(font * ratio).toFixed(2)}px`;
-      // The line keeps its height, so a shrunk name sits level with its neighbours.
-      if (lineHeight > 0) node.style.lineHeight = `${lineHeight}px`;
-    }
-  }
-}
+const MIN_SCALE = 0.25;
 
 /** The card's content box: where a batch has to fit. */
 function contentBox(card) {
@@ -71,7 +57,7 @@ export function fitBoard(card, board) {
   };
   if (!fitsAt(1)) {
     // The largest scale that fits, to within a few percent: each try is one layout, at render time.
-    let lo = MIN_SHRINK;
+    let lo = MIN_SCALE;
     let hi = 1;
     for (let i = 0; i < 7; i++) {
       const mid = (lo + hi) / 2;

@@ -4,17 +4,17 @@ import { readoutParts, miniResultParts, leastPicked, drawDuration } from '../con
 
 const students = (n) => Array.from({ length: n }, (_, i) => ({ no: i + 1, name: `生${i + 1}` }));
 
-test('the readout: idle, one student by number or by name, several on two lines', () => {
+test('the readout: idle, one student by number or by name, several as one pair each', () => {
   const ten = students(10);
   const cases = [
     [[], 'number', true, { kind: 'idle', texts: [] }],
     [[{ no: 7, name: '李雷' }], 'number', true, { kind: 'number', texts: ['07', '李雷'] }],
     [[{ no: 7, name: '李雷' }], 'number', false, { kind: 'number', texts: ['7', '李雷'] }],
     [[{ no: 7, name: '李雷' }], 'name', true, { kind: 'name', texts: ['李雷', '07 号'] }],
-    [ten.slice(0, 3), 'name', false, { kind: 'several', texts: ['1 · 2 · 3', '生1、生2、生3'] }],
+    [ten.slice(0, 3), 'name', false, { kind: 'several', texts: ['生1', '1', '生2', '2', '生3', '3'] }],
     [ten, 'number', true, {
       kind: 'several',
-      texts: ['01 · 02 · 03 · 04 · 05 · 06 · 07 · 08 · 09 · 10', '生1、生2、生3、生4、生5、生6、生7、生8、生9、生10'],
+      texts: ten.flatMap((s) => [String(s.no).padStart(2, '0'), s.name]),
     }],
   ];
   for (const [batch, mode, pad, expected] of cases) {

@@ -3,6 +3,7 @@
 // options' here, each redrawing this page only.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
+import { fitNames } from './fit-text.js';
 import { state, update, getCls } from './store.js';
 import { session } from './session.js';
 import { defineActions } from './actions.js';
@@ -78,6 +79,7 @@ export function renderClassroom(triggerConfetti = false) {
     ${leastPanelMarkup(cls, counts, away)}
     ${absentPanelMarkup(cls, away)}
   </div>`);
+  fitNames(root);
   if (triggerConfetti) burstConfetti($('confettiCanvas'));
 }
 

@@ -50,11 +50,18 @@ export function readoutMarkup(batch, primaryMode, pop = false) {
       return html`<div class="ro-main ro-idle">--</div><div class="ro-hint">按「点名」或 Ctrl+Enter 开始</div>`;
     case 'number':
       return html`<div class="ro-main${popped}"><span data-slot>${a}</span><span class="ro-unit">号</span></div>
-        <div class="ro-sub" data-slot>${b}</div>`;
+        <div class="ro-sub fit-name" data-slot>${b}</div>`;
     case 'name':
-      return html`<div class="ro-main ro-name${popped}" data-slot>${a}</div><div class="ro-sub" data-slot>${b}</div>`;
-    default:
-      return html`<div class="ro-nums" data-slot>${a}</div><div class="ro-names" data-slot>${b}</div>`;
+      return html`<div class="ro-main ro-name fit-name${popped}" data-slot>${a}</div><div class="ro-sub" data-slot>${b}</div>`;
+    default: {
+      const byName = primaryMode === 'name';
+      const pairs = [];
+      for (let i = 0; i < r.texts.length; i += 2) {
+        pairs.push(html`<span class="ro-pair${byName ? ' by-name' : ''}"><span class="ro-pair-main fit-name" data-slot>${
+          r.texts[i]}</span><span class="ro-pair-sub" data-slot>${r.texts[i + 1]}</span></span>`);
+      }
+      return html`<div class="ro-batch">${pairs}</div>`;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // draw buttons' actions are roll-call.js's; choosing a class navigate()s.
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
+import { fitNames } from './fit-text.js';
 import { state, update, getCls } from './store.js';
 import { miniResultParts } from './roll-call-views.js';
 import { session } from './session.js';
@@ -18,9 +19,9 @@ import { ICON_REDRAW, ICON_EXPAND } from './roll-icons.js';
 
 export function miniResultMarkup(batch, primaryMode) {
   const { kind, texts: [a, b] } = miniResultParts(batch, primaryMode, state.padZero);
-  if (kind === 'number') return html`<span class="mini-no" data-slot>${a}</span><span class="mini-name" data-slot>${b}</span>`;
-  if (kind === 'name') return html`<span class="mini-name" data-slot>${a}</span><span class="mini-no small" data-slot>${b}</span>`;
-  return html`<span class="mini-name multi" data-slot>${a}</span><span class="mini-more" data-slot>${b}</span>`;
+  if (kind === 'number') return html`<span class="mini-no" data-slot>${a}</span><span class="mini-name fit-name" data-slot>${b}</span>`;
+  if (kind === 'name') return html`<span class="mini-name fit-name" data-slot>${a}</span><span class="mini-no small" data-slot>${b}</span>`;
+  return html`<span class="mini-name multi fit-name" data-slot>${a}</span><span class="mini-more" data-slot>${b}</span>`;
 }
 
 const idle = (first, second) => html`<span class="mini-idle"><b>${first}</b><span>${second}</span></span>`;
@@ -84,6 +85,7 @@ export function renderMiniBar() {
   setHtml(res, batch.length === 0
     ? idle('点击右侧点名', `余 ${rem} / ${n} 人`)
     : miniResultMarkup(batch, state.primaryMode));
+  fitNames(res);
 }
 
 /** Enters or leaves mini mode; the page changes its layout before the shell changes the window. */

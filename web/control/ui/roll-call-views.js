@@ -4,8 +4,8 @@
 import { fmtNo } from '../core/draw.js';
 
 /**
- * What the readout shows for a batch: its layout and its two texts. Every layout that a draw can
- * preview has exactly two text slots, so the animation only swaps texts.
+ * What the readout shows for a batch: its layout and its texts, two per student. A layout a
+ * draw previews keeps its text slots, so the animation only swaps texts.
  */
 export function readoutParts(batch, primaryMode, padZero) {
   if (!batch || batch.length === 0) return { kind: 'idle', texts: [] };
@@ -15,9 +15,11 @@ export function readoutParts(batch, primaryMode, padZero) {
       ? { kind: 'name', texts: [s.name, `${fmtNo(s.no, padZero)} 号`] }
       : { kind: 'number', texts: [fmtNo(s.no, padZero), s.name] };
   }
+  // Each student's two texts together, so a batch wraps between students and a seat number
+  // always stands with its name.
   return {
     kind: 'several',
-    texts: [batch.map((s) => fmtNo(s.no, padZero)).join(' · '), batch.map((s) => s.name).join('、')],
+    texts: batch.flatMap((s) => (primaryMode === 'name' ? [s.name, fmtNo(s.no, padZero)] : [fmtNo(s.no, padZero), s.name])),
   };
 }
 

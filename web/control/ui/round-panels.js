@@ -29,7 +29,7 @@ export function roundPanelMarkup(cls, round, progress, away) {
       : html`<div class="name-grid">${drawn.map((s) => {
         const reason = away(s.no);
         return html`<div class="${chipClass('chip-pair', reason)}"><button type="button" class="name-chip"
-          data-action="roll-put-back" data-no="${s.no}" title="${s.name}"><span class="chip-no">${fmtNo(s.no)}</span><span class="chip-name">${s.name}</span></button>${awayKey(s, reason)}</div>`;
+          data-action="roll-put-back" data-no="${s.no}" title="${s.name}"><span class="chip-no">${fmtNo(s.no)}</span><span class="chip-name fit-name">${s.name}</span></button>${awayKey(s, reason)}</div>`;
       })}</div>`}
   </section>`;
 }
@@ -40,7 +40,7 @@ export function leastPanelMarkup(cls, counts, away) {
     <div class="name-grid">${leastPicked(cls.students, counts).map(({ s, c }) => {
       const reason = away(s.no);
       return html`<div class="${chipClass('name-chip still', reason)}" title="${s.name}">
-      <span class="chip-no">${fmtNo(s.no)}</span><span class="chip-name">${s.name}</span>
+      <span class="chip-no">${fmtNo(s.no)}</span><span class="chip-name fit-name">${s.name}</span>
       ${reason ? awayMark(reason) : c === 0 ? html`<span class="badge-new">没点过</span>` : html`<span class="chip-count">${c}次</span>`}
     </div>`;
     })}</div>
@@ -59,7 +59,7 @@ export function absentPanelMarkup(cls, away) {
     <div class="name-grid">${cls.students.map((s) => {
       const reason = away(s.no);
       return html`<button type="button" class="${chipClass('name-chip', reason)}" data-action="roll-away-toggle"
-        data-no="${s.no}" aria-pressed="${reason ? 'true' : 'false'}" title="${s.name}"><span class="chip-no">${fmtNo(s.no)}</span><span class="chip-name">${s.name}</span>${awayMark(reason)}</button>`;
+        data-no="${s.no}" aria-pressed="${reason ? 'true' : 'false'}" title="${s.name}"><span class="chip-no">${fmtNo(s.no)}</span><span class="chip-name fit-name">${s.name}</span>${awayMark(reason)}</button>`;
     })}</div>
   </section>`;
 }

@@ -21,7 +21,8 @@ const MODES = [{ value: 'groups', label: '按组数' }, { value: 'size', label: 
 const groupCards = (groups) => html`<div class="group-grid">${groups.map((group, i) => html`
   <div class="group-card">
     <div class="group-head">${groupHeading(i, group)}</div>
-    <div class="group-members">${group.map((s) => memberText(s, state.groupShowNo, state.padZero)).join('、')}</div>
+    <div class="group-members">${group.map((s, k) => html`${k ? '、' : ''}<span class="group-member fit-name">${
+      memberText(s, state.groupShowNo, state.padZero)}</span>`)}</div>
   </div>`)}</div>`;
 
 export function renderGroupPage() {

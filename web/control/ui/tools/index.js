@@ -3,6 +3,7 @@
 import { TOOLS } from '../catalogue.js';
 import { setTopBar } from '../top-bar.js';
 import { $, setHtml } from '../dom.js';
+import { fitNames } from '../fit-text.js';
 import { renderGroupPage } from './grouping.js';
 import { renderGroupLotteryPage } from './group-lottery.js';
 import { renderOrderPage } from './order.js';
@@ -40,4 +41,5 @@ export function renderTool(id) {
   }
   setTopBar(tool.name, '');
   setHtml($('pageRoot'), PAGES[id]());
+  fitNames($('pageRoot'));
 }

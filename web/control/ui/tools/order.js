@@ -12,7 +12,7 @@ import { stageTools } from '../../core/stage-shows.js';
 import { toolPage, resultStage, hint, keyPlay, keySec, optRow, toggle } from './page-parts.js';
 
 const orderCells = (order) => html`<div class="seq-grid">${order.map((s, i) => html`
-  <div class="seq-cell"><span class="seq-pos">#${i + 1}</span><span class="seq-name">${s.name}</span>${
+  <div class="seq-cell"><span class="seq-pos">#${i + 1}</span><span class="seq-name fit-name">${s.name}</span>${
   state.seqShowNo ? html`<span class="seq-no">${fmtNo(s.no)}</span>` : ''}</div>`)}</div>`;
 
 export function renderOrderPage() {
