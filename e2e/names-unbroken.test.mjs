@@ -38,7 +38,9 @@ async function drawTen(page) {
 
 test('ten long names on the deck, in the grids and in the capsule stay whole', async () => {
   for (const [primaryMode, viewport] of [['number', { width: 1120, height: 780 }], ['name', { width: 760, height: 560 }]]) {
-    const state = { classes: [CLASS], activeClassId: 'L1', selected: 'cls:L1', pickCount: 10, primaryMode };
+    // Ten students, so the ten drawn are all of them, the longest name among them.
+    const ten = { ...CLASS, students: CLASS.students.slice(0, 10) };
+    const state = { classes: [ten], activeClassId: 'L1', selected: 'cls:L1', pickCount: 10, primaryMode };
     const { page, close } = await openPage(browser, server, { state, viewport });
     await pauseClock(page);
     await drawTen(page);

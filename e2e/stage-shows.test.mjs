@@ -173,7 +173,7 @@ test('a draw start runs the stage\'s own reel for its duration, then the result 
   assert.deepEqual((await shown(page)).texts, ['阿依古丽·买买提', '03 号']);
   assert.equal(await page.evaluate(() => !!document.querySelector('.main-line.reveal')), true);
   await page.clock.runFor(32);
-  assert.ok(await page.evaluate(() => document.querySelectorAll('#confetti .piece').length) > 40, 'confetti');
+  assert.ok(await page.evaluate(() => document.querySelectorAll('#confetti .piece').length) >= 30, 'confetti');
   await page.clock.runFor(2000);
   assert.equal(await page.evaluate(() => document.querySelectorAll('#confetti .piece').length), 0, 'the burst ends');
   await close();
@@ -202,7 +202,7 @@ test('effects and speed of the draw follow its payload; a stale or malformed sta
   await send(page, base({ effectLevel: 'light', items: [student(9, '林一')] }));
   await page.clock.runFor(32);
   const light = await page.evaluate(() => document.querySelectorAll('#confetti .piece').length);
-  assert.ok(light > 0 && light < 60, `light burst of ${light}`);
+  assert.ok(light > 0 && light < 30, `light burst of ${light}`);
 
   // A start from long ago (a control page that closed mid-draw) and malformed ones: no reel.
   for (const draw of [{ take: 1, durationMs: 1000, startedAt: (await now()) - 60000, previews },

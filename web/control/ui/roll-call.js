@@ -73,8 +73,9 @@ function commitPick(classId, decidedOn, winners) {
   session.lastPickEntryId = entry.id;
   playChime(state);
   speak(state, winners.map((s) => s.name));
-  syncStage(cls, winners, true);
+  // The deck first: the stage's reel has landed by now and reveals the moment this arrives.
   showSettledDraw();
+  syncStage(cls, winners, true);
 }
 
 export function undoPick() {
