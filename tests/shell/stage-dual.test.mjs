@@ -27,9 +27,10 @@ async function pressStageButton(display, id) {
   await x(display, 'xdotool', ['mousemove', '--window', id, String(buttons[buttons.length - 4].centre), '23', 'click', '1']);
 }
 
+let captures = 0;
 /** What the class sees: the projector's whole picture, as RGB. */
 async function projector(display) {
-  const file = join(tmpdir(), `tavlo-projector-${process.pid}.rgb`);
+  const file = join(tmpdir(), `tavlo-projector-${process.pid}-${captures++}.rgb`);
   const { x: left, y: top, width, height } = PROJECTOR;
   await x(display, 'import', ['-window', 'root', '-crop', `${width}x${height}+${left}+${top}`, '+repage', '-depth', '8', `rgb:${file}`]);
   try {
@@ -101,10 +102,10 @@ describe('stage window with a second monitor', () => {
     });
     await sendKeys(display, main, 'ctrl+Return');
     // The reel's progress bar, in the accent, runs along the card's foot only while it rolls.
-    const during = await waitFor('the reel on the stage', async () => {
-      const shot = await projector(display);
-      return reelBar(shot) && shot;
-    }, { timeoutMs: 5000, everyMs: 0 });
+    // A capture can take most of the reel's second on a busy machine: several run staggered.
+    const shots = await Promise.all([0, 1, 2, 3, 4].map((k) => sleep(100 + 200 * k).then(() => projector(display))));
+    const during = shots.find(reelBar);
+    assert.ok(during, 'the reel on the stage');
     const card = (shot) => rows(shot, 300, 800);
     assert.ok(changedShare(card(before), card(during)) > 0.002, 'the reel shows names');
     await sleep(2500);  // the longest draw; the reveal's burst follows
