@@ -148,9 +148,15 @@ describe('stage window with a second monitor', () => {
       return null;
     });
     const idle = await projector(display);
-    await x(display, 'xdotool', ['mousemove', '--window', main, String(start.x), String(start.y), 'click', '1']);
     const clock = (shot) => rows(shot, 300, 800);
-    await waitFor('the countdown on the stage', async () => changedShare(clock(idle), clock(await projector(display))) > 0.01);
+    const onStage = async () => changedShare(clock(idle), clock(await projector(display))) > 0.01;
+    await x(display, 'xdotool', ['mousemove', '--window', main, String(start.x), String(start.y), 'click', '1']);
+    // A busy server can take the first click for the window's activation: then it is pressed again.
+    const appeared = await waitFor('the countdown on the stage', onStage, { timeoutMs: 10000 }).catch(() => false);
+    if (!appeared) {
+      await x(display, 'xdotool', ['mousemove', '--window', main, String(start.x), String(start.y), 'click', '1']);
+      await waitFor('the countdown on the stage', onStage, { timeoutMs: 30000 });
+    }
     const first = await projector(display);
     await sleep(1300);
     assert.ok(changedShare(clock(first), clock(await projector(display))) > 0.001, 'the stage\'s clock ticks');
