@@ -9,6 +9,7 @@
 #include "app/config.hpp"
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/gtk_window_system.hpp"
+#include "platform/gtk/running_copy.hpp"
 #include "platform/gtk/web_engine.hpp"
 #include "platform/gtk/window_icon.hpp"
 
@@ -34,6 +35,16 @@ WindowSpec main_window_spec() {
           .position = std::nullopt};
 }
 
+// Another start of Tavlo asked for the window: bring it forward as the teacher left it, out of
+// the mini capsule (the page leaves mini mode itself so its state and the window agree).
+void present_main(WindowSystem& windows) {
+  const std::string main(kConfig.main_window.label);
+  (void)windows.unminimize(main);
+  (void)windows.show(main);
+  (void)windows.focus(main);
+  (void)windows.emit(main, "second-start", nlohmann::ordered_json::object());
+}
+
 }  // namespace
 
 Result<> run_shell() {
@@ -47,6 +58,13 @@ Result<> run_shell() {
   // WM_CLASS is (prgname, program class); both name the desktop entry.
   gdk_set_program_class(app_id.c_str());
 
+  RunningCopy running_copy;
+  if (running_copy.role() == RunningCopy::Role::handed_over) return Status::ok();
+  if (running_copy.role() == RunningCopy::Role::refused) {
+    RunningCopy::show_refusal();
+    return Status::fail("Tavlo is already running; this copy did not open (lock " + running_copy.lock_path() + ")");
+  }
+
   WebKitWebContext* context = create_web_context();
   handle_downloads(context);
   install_window_icon();
@@ -56,6 +74,7 @@ Result<> run_shell() {
     GtkWindowSystem windows(context);
     CommandHandler commands(windows);
     windows.attach_commands(commands);
+    running_copy.on_second_start([&windows] { present_main(windows); });
     const auto& main = kConfig.main_window;
     outcome = windows.create_main(main_window_spec(), main.min_size.width, main.min_size.height);
     if (outcome) outcome = windows.set_resizable(std::string(main.label), main.resizable);
@@ -66,6 +85,7 @@ Result<> run_shell() {
       g_source_remove(term);
       g_source_remove(interrupt);
     }
+    running_copy.on_second_start(nullptr);
   }
   g_object_unref(context);
   return outcome;

@@ -10,7 +10,7 @@ import { defineActions } from './actions.js';
 import { renderAll } from './redraw.js';
 import { isClassRoute, classRoute, navigate } from './routes.js';
 import { roundProgress } from '../core/draw.js';
-import { hasShell, invoke } from '../platform/shell.js';
+import { hasShell, invoke, listen } from '../platform/shell.js';
 import { ICON_REDRAW, ICON_EXPAND } from './roll-icons.js';
 
 export function miniResultMarkup(batch, primaryMode) {
@@ -39,6 +39,8 @@ export function initMiniBar() {
       <button type="button" id="miniExpandBtn" class="mini-round" title="展开主窗口（Ctrl+Shift+F）" aria-label="展开主窗口" data-action="mini-expand">${ICON_EXPAND}</button>
     </div>`);
   document.body.appendChild(shell);
+  // A second start of Tavlo brings this window forward: the teacher wants it whole, not the capsule.
+  listen('second-start', () => { if (session.miniActive) setMiniMode(false); });
 }
 
 export function renderMiniBar() {
