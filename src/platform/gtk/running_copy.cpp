@@ -17,7 +17,8 @@ std::string lock_file_path() {
   if (runtime && *runtime && g_file_test(runtime, G_FILE_TEST_IS_DIR)) {
     folder = runtime;
   } else {
-    g_autofree gchar* data = g_build_filename(g_get_user_data_dir(), std::string(config::kConfig.data_folder).c_str(), nullptr);
+    g_autofree gchar* data =
+        g_build_filename(g_get_user_data_dir(), std::string(config::kConfig.data_folder).c_str(), nullptr);
     g_mkdir_with_parents(data, 0700);
     folder = data;
   }
@@ -32,7 +33,8 @@ RunningCopy::RunningCopy() {
   app_ = gtk_application_new(app_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_autoptr(GError) error = nullptr;
   // Without a session bus GApplication registers as a lone copy: the lock below decides then.
-  if (g_application_register(G_APPLICATION(app_), nullptr, &error) && g_application_get_is_remote(G_APPLICATION(app_))) {
+  if (g_application_register(G_APPLICATION(app_), nullptr, &error) &&
+      g_application_get_is_remote(G_APPLICATION(app_))) {
     g_application_activate(G_APPLICATION(app_));
     if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_)))
       g_dbus_connection_flush_sync(bus, nullptr, nullptr);
@@ -71,8 +73,8 @@ void RunningCopy::on_activate(GApplication*, gpointer self) {
 }
 
 void RunningCopy::show_refusal() {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_CLOSE,
-                                             "Tavlo 已经在运行");
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_CLOSE, "Tavlo 已经在运行");
   gtk_message_dialog_format_secondary_text(
       GTK_MESSAGE_DIALOG(dialog), "%s",
       "这台电脑上已经打开了一份 Tavlo。两份同时写入会互相覆盖名单和记录，所以这一份不会打开。"
