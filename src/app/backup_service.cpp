@@ -108,10 +108,11 @@ CommandResult BackupService::backup_now(const json& args) {
   const std::string* reason = string_arg(args, "reason");
   if (!reason) return missing("backup_now", "reason");
   if (!backups::is_known_reason(*reason)) return Error{"backup_now: unknown reason `" + *reason + "`"};
+  // The text given is the record just before an action; the held record stays the newest saved.
   const std::string* text = string_arg(args, "text");
-  if (text) held_ = *text;
-  if (held_.empty()) return Error{"还没有可以备份的记录"};
-  auto written = write(held_, *reason);
+  const std::string& record = text ? *text : held_;
+  if (record.empty()) return Error{"还没有可以备份的记录"};
+  auto written = write(record, *reason);
   if (!written) return Error{written.error()};
   return json{{"name", *written}};
 }

@@ -1,5 +1,7 @@
-// Start-up, in order: state, stage channel, wiring, appearance, shortcuts, service worker, first render.
+// Start-up, in order: state, stage channel, wiring, appearance, shortcuts, service worker, first
+// render, then the look for a backup newer than the stored record.
 import { loadState } from './ui/store.js';
+import { startFromNewerBackup } from './ui/backup-start.js';
 import { installActionDispatch } from './ui/actions.js';
 import { initStageChannel } from './ui/stage-link.js';
 import { initFrame, renderAll } from './ui/frame.js';
@@ -25,3 +27,4 @@ initTheme();        // follows the system colour scheme from here on
 initShortcuts();
 initServiceWorker();
 renderAll();
+startFromNewerBackup();
