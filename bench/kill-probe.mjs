@@ -6,6 +6,7 @@
 // The commit is the end of the draw animation (1.12 s at the default speed) after the key press
 // that visibly started it.
 import { spawn, execFile } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import {
@@ -72,8 +73,21 @@ async function startDraw(display, id) {
 
 const drawStored = (state) => (state?.history ?? []).some((entry) => entry.kind === '点名');
 
+// Today's first save is backed up at once; a backup from earlier today makes the draw an
+// ordinary save, so only the close path can keep it. It holds a record without classes, which
+// start-up takes in place of the empty store (the demonstration roster then stands in).
+function earlierBackupToday(home) {
+  const d = new Date();
+  const two = (n) => String(n).padStart(2, '0');
+  const name = `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}_00-00-01_close.json`;
+  const dir = join(home, 'data', 'tavlo', 'backups');
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, name), JSON.stringify({ savedAt: 1 }));
+}
+
 async function trial(display, kase) {
   const home = freshHome();
+  earlierBackupToday(home);
   const first = start(display, home);
   const id = await findWindow(display, 'Tavlo');
   await waitForRender(display, id);

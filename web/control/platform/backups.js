@@ -9,6 +9,8 @@ import {
 export const canOpenBackupsFolder = () => hasShell();
 
 let pendingText = null;
+let lastBrowserBackup;  // { time, text } of the newest, once read; null when there is none
+let browserTurn = Promise.resolve();
 const written = new Set();
 
 /** Calls `fn` whenever a backup was written (the settings list reads the folder again). */
@@ -24,13 +26,21 @@ function handOver() {
     invoke('record_saved', { text }).then((answer) => announce(answer?.backup)).catch(() => {});
     return;
   }
-  newestBrowserBackup().then((last) => {
-    const lastInfo = last && { time: new Date(last.time.replace(/\//g, '-').replace(' ', 'T')), text: last.text };
-    const reason = automaticBackupReason(lastInfo, lastBrowserWriteMs, text, new Date(), Date.now());
-    if (!reason) return null;
-    lastBrowserWriteMs = Date.now();
-    return writeBrowserBackup(text, reason).then(announce);
+  // One after another, so two saves in a row never both take the day's first backup.
+  browserTurn = browserTurn.then(async () => {
+    if (lastBrowserBackup === undefined) {
+      const last = await newestBrowserBackup();
+      lastBrowserBackup = last ? { time: new Date(last.at ?? 0), text: last.text } : null;
+    }
+    const reason = automaticBackupReason(lastBrowserBackup, lastBrowserWriteMs, text, new Date(), Date.now());
+    if (reason) await writeInBrowser(text, reason);
   }).catch(() => {});
+}
+
+function writeInBrowser(text, reason) {
+  lastBrowserWriteMs = Date.now();
+  lastBrowserBackup = { time: new Date(), text };
+  return writeBrowserBackup(text, reason).then(announce);
 }
 
 /** Called with every saved record's text: the shell holds the newest and backs it up when due. */
@@ -43,8 +53,7 @@ export function recordSaved(text) {
 /** Backs up `text` now (before a destructive action, or at the teacher's asking); resolves with its name. */
 export async function backupNow(reason, text) {
   if (hasShell()) return announce((await invoke('backup_now', { reason, text }))?.name);
-  lastBrowserWriteMs = Date.now();
-  return announce(await writeBrowserBackup(text, reason));
+  return writeInBrowser(text, reason);
 }
 
 /** { folder, backups: [{ name, reason, time, readable, classes, students, history, error }] }, newest first. */

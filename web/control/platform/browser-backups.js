@@ -40,9 +40,9 @@ export async function listBrowserBackups() {
   return items.reverse().map(({ text, ...rest }) => rest);
 }
 
-export async function newestBrowserBackup() {
-  const items = await all();
-  return items.length ? items[items.length - 1] : null;
+export function newestBrowserBackup() {
+  return requestOf('readonly', (store) => store.openCursor(null, 'prev'))
+    .then((cursor) => (cursor ? cursor.value : null));
 }
 
 export async function readBrowserBackup(name) {
@@ -54,7 +54,7 @@ export async function readBrowserBackup(name) {
 export async function writeBrowserBackup(text, reason, now = new Date()) {
   const counts = recordCounts(text);
   const time = formatTimestamp(now);
-  const item = { name: `${time} ${reason} ${now.getTime()}`, reason, time, readable: counts !== null, ...counts, text };
+  const item = { name: `${time} ${reason} ${now.getTime()}`, reason, time, at: now.getTime(), readable: counts !== null, ...counts, text };
   await requestOf('readwrite', (store) => store.add(item));
   const keys = await requestOf('readonly', (store) => store.getAllKeys());
   const stale = keys.slice(0, Math.max(0, keys.length - BROWSER_BACKUP_LIMIT));
