@@ -10,7 +10,9 @@ export const canOpenBackupsFolder = () => hasShell();
 
 let pendingText = null;
 let lastBrowserBackup;  // { time, text } of the newest, once read; null when there is none
-let browserTurn = Promise.resolve();
+let browserText = null;
+let browserLooking = false;
+const BROWSER_WRITE_DELAY_MS = 1500;
 const written = new Set();
 
 /** Calls `fn` whenever a backup was written (the settings list reads the folder again). */
@@ -26,15 +28,25 @@ function handOver() {
     invoke('record_saved', { text }).then((answer) => announce(answer?.backup)).catch(() => {});
     return;
   }
-  // One after another, so two saves in a row never both take the day's first backup.
-  browserTurn = browserTurn.then(async () => {
+  // The browser looks a moment later, at the newest text then: never in the frames that end a
+  // draw, and one look at a time, so two saves in a row never both take the day's first backup.
+  browserText = text;
+  if (!browserLooking) {
+    browserLooking = true;
+    setTimeout(lookInBrowser, BROWSER_WRITE_DELAY_MS);
+  }
+}
+
+async function lookInBrowser() {
+  try {
     if (lastBrowserBackup === undefined) {
       const last = await newestBrowserBackup();
       lastBrowserBackup = last ? { time: new Date(last.at ?? 0), text: last.text } : null;
     }
-    const reason = automaticBackupReason(lastBrowserBackup, lastBrowserWriteMs, text, new Date(), Date.now());
-    if (reason) await writeInBrowser(text, reason);
-  }).catch(() => {});
+    const reason = automaticBackupReason(lastBrowserBackup, lastBrowserWriteMs, browserText, new Date(), Date.now());
+    if (reason) await writeInBrowser(browserText, reason);
+  } catch { /* the browser keeps no backups then; local storage still has the record */ }
+  browserLooking = false;
 }
 
 function writeInBrowser(text, reason) {
