@@ -10,7 +10,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import {
-  findWindow, freshHome, readLocalStorage, sendKeys, sleep, startDisplay, stopDisplay, tavloBin, waitFor, waitForRender, x,
+  findWindow, freshHome, readLocalStorage, sendKeys, sleep, startDisplay, stopDisplay, tavloBin, waitForRender,
 } from '../tests/shell/support.mjs';
 
 const run = promisify(execFile);

@@ -37,7 +37,7 @@ const all = () => requestOf('readonly', (store) => store.getAll());
 /** Every backup, newest first, without its text. */
 export async function listBrowserBackups() {
   const items = await all();
-  return items.reverse().map(({ text, ...rest }) => rest);
+  return items.reverse().map(({ text: _text, ...rest }) => rest);
 }
 
 export function newestBrowserBackup() {
