@@ -81,6 +81,7 @@ CommandResult BackupService::record_saved(const json& args) {
   const std::string* text = string_arg(args, "text");
   if (!text) return missing("record_saved", "text");
   held_ = *text;
+  if (observer_) observer_(held_);
   const LocalTime now = clock_.local();
   if (!last_backup_day_) {
     // The newest backup dated up to now says whether today already has one.
@@ -95,7 +96,8 @@ CommandResult BackupService::record_saved(const json& args) {
     }
   }
   std::string reason;
-  if (*last_backup_day_ != now.day_number()) reason = "daily";
+  if (store_failing_ && text_hash(held_) != written_hash_) reason = "store-failed";
+  else if (*last_backup_day_ != now.day_number()) reason = "daily";
   else if (clock_.steady() - last_write_ >= kPeriodicBackupEvery && text_hash(held_) != written_hash_)
     reason = "periodic";
   if (reason.empty()) return json{{"backup", nullptr}};
@@ -179,6 +181,14 @@ CommandResult BackupService::newest_backup() {
         {"name", entry.name}, {"reason", entry.reason}, {"savedAt", saved_at}, {"text", std::move(text.value())}};
   }
   return json();
+}
+
+void BackupService::set_store_failing(bool failing) {
+  store_failing_ = failing;
+  // The record that failed to reach the store was handed over seconds ago: it goes now.
+  if (failing && !held_.empty() && text_hash(held_) != written_hash_) {
+    if (auto written = write(held_, "store-failed"); !written) return;
+  }
 }
 
 void BackupService::write_close_backup() {

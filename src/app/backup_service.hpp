@@ -33,6 +33,15 @@ class BackupService {
   static bool handles(const std::string& name);
   CommandResult handle(const std::string& name, const nlohmann::ordered_json& args);
 
+  /** Told each record the page hands over (the shell then checks that it reached the disk). */
+  void observe_records(std::function<void(const std::string& text)> observer) { observer_ = std::move(observer); }
+
+  /**
+   * Whether WebKit's store is failing to write the records. While it is, every new record goes
+   * to a backup too, so the first one written after space or permission is back is kept.
+   */
+  void set_store_failing(bool failing);
+
   /** At a normal close: writes the newest record handed over unless a backup already holds it. */
   void write_close_backup();
 
@@ -54,9 +63,11 @@ class BackupService {
   backups::Folder folder_;
   OpenFolder open_folder_;
   BackupClock clock_;
+  std::function<void(const std::string&)> observer_;
   std::string held_;              // the newest record the page saved
   std::size_t written_hash_ = 0;  // of the last record this run backed up
   bool written_any_ = false;
+  bool store_failing_ = false;
   std::optional<long> last_backup_day_;
   std::chrono::steady_clock::time_point last_write_;
   std::map<std::string, Summary> summaries_;  // by file name: a written backup never changes

@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 10> kReasons = {"daily",        "periodic",     "close",         "manual",
+constexpr std::array<std::string_view, 11> kReasons = {"daily",        "periodic",     "close",         "manual",
                                                        "import",       "delete-class", "clear-classes", "clear-history",
-                                                       "reset-rounds", "restore"};
+                                                       "reset-rounds", "restore",      "store-failed"};
 constexpr std::string_view kTempPrefix = ".writing-";
 
 // Said to the teacher, so in the teacher's words; the system's own text after it.

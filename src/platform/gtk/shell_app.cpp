@@ -8,9 +8,11 @@
 #include "app/backup_service.hpp"
 #include "app/commands.hpp"
 #include "app/config.hpp"
+#include "app/local_store.hpp"
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/gtk_window_system.hpp"
 #include "platform/gtk/running_copy.hpp"
+#include "platform/gtk/store_watch.hpp"
 #include "platform/gtk/web_engine.hpp"
 #include "platform/gtk/window_icon.hpp"
 
@@ -33,9 +35,8 @@ gboolean on_quit_signal(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-std::string backups_folder() {
-  g_autofree gchar* path =
-      g_build_filename(g_get_user_data_dir(), std::string(kConfig.data_folder).c_str(), "backups", nullptr);
+std::string data_folder() {
+  g_autofree gchar* path = g_build_filename(g_get_user_data_dir(), std::string(kConfig.data_folder).c_str(), nullptr);
   return path;
 }
 
@@ -97,7 +98,14 @@ Result<> run_shell() {
   Result<> outcome;
   {
     GtkWindowSystem windows(context);
-    BackupService backups(backups::Folder(backups_folder()), open_in_file_manager);
+    BackupService backups(backups::Folder(std::filesystem::path(data_folder()) / "backups"), open_in_file_manager);
+    StoreWatch store_watch(data_folder(), [&windows, &backups](const nlohmann::ordered_json& status) {
+      backups.set_store_failing(!status.value("ok", false));
+      attempt(windows.emit(std::string(kConfig.main_window.label), "store-status", status));
+    });
+    backups.observe_records([&store_watch](const std::string& text) {
+      if (auto saved_at = local_store::saved_at_of(text)) store_watch.saved(*saved_at);
+    });
     CommandHandler commands(windows, &backups);
     windows.attach_commands(commands);
     running_copy.on_second_start([&windows] { present_main(windows); });

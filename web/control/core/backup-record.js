@@ -15,6 +15,7 @@ export const BACKUP_REASON_LABELS = {
   'clear-history': '清空历史前',
   'reset-rounds': '重置点名前',
   restore: '恢复备份前',
+  'store-failed': '保存失败时',
 };
 
 const dayOf = (date) => `${date.getFullYear()}-${date.getMonth() + 1}-${date.getDate()}`;

@@ -2,7 +2,7 @@
 // and the readers that every page shares. A change starts with update(): apply, save, redraw.
 import { STORE_KEY, UNREADABLE_KEY, defaultState, restoreState, appendHistory } from '../core/state.js';
 import { fmtNo as formatSeat, shuffle as shuffleWith, findActiveClass } from '../core/draw.js';
-import { readText, writeText } from '../platform/storage.js';
+import { readText, writeText, tryWriteText } from '../platform/storage.js';
 import { renderAll } from './redraw.js';
 import { backupNow, recordSaved } from '../platform/backups.js';
 
@@ -68,9 +68,14 @@ export function save() {
   state.savedAt = Date.now();
   let text;
   try { text = recordText(state); } catch { return; }
-  writeText(STORE_KEY, text);
+  const refused = tryWriteText(STORE_KEY, text);
+  saveListeners.forEach((fn) => fn(refused));
   recordSaved(text);
 }
+
+const saveListeners = new Set();
+/** `fn(reason)` after every save: null when local storage took the record. */
+export function onSaveResult(fn) { saveListeners.add(fn); }
 
 /**
  * The one way to change the saved state: `change(state)` applies the change, the record is
