@@ -145,7 +145,7 @@ const NOTE_LAYOUT = `
   window.__layoutAtInvoke = [];
   const invoke = window.tavloShell.invoke.bind(window.tavloShell);
   window.tavloShell.invoke = (name, args) => {
-    window.__layoutAtInvoke.push([name, document.body.classList.contains('mini-mode'),
+    if (name.endsWith('_mini_mode')) window.__layoutAtInvoke.push([name, document.body.classList.contains('mini-mode'),
       getComputedStyle(document.getElementById('app')).display === 'none']);
     return invoke(name, args);
   };

@@ -5,10 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_PKGS=(cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
-  nlohmann-json3-dev libgtest-dev libespeak-ng-dev librsvg2-bin)
+  nlohmann-json3-dev libgtest-dev libespeak-ng-dev librsvg2-bin libsqlite3-dev)
 RUN_PKGS=(fonts-noto-cjk fonts-noto-color-emoji espeak-ng-data)
 TEST_PKGS=(xvfb openbox xdotool x11-utils x11-xserver-utils xserver-xorg-video-dummy xserver-xorg-core
-  imagemagick sqlite3 chromium fonts-noto-cjk desktop-file-utils appstream dpkg-dev file clang-format
+  imagemagick sqlite3 dbus-daemon chromium fonts-noto-cjk desktop-file-utils appstream dpkg-dev file clang-format
   shared-mime-info)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")

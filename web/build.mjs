@@ -4,6 +4,7 @@
 // With `--depfile FILE` it also writes every source it read, as a make depfile, so the build
 // reruns it exactly when one of them changes (esbuild's metafile names the bundled modules).
 import { build } from 'esbuild';
+import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync, copyFileSync, readdirSync, rmSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -55,7 +56,23 @@ async function writePage(template, scriptEntry, styleEntry, marker, outName) {
   let page = readFileSync(source(template), 'utf8');
   page = inline(page, `<!--${marker}_STYLE-->`, `<style>${style}</style>`);
   page = inline(page, `<!--${marker}_SCRIPT-->`, `<script>${script}</script>`);
-  writeFileSync(join(outDir, outName), page);
+  writeFileSync(join(outDir, outName), withContentSecurityPolicy(page));
+}
+
+// Only the page's own origin: a script that got in somehow could reach no other host (a
+// classroom's local services on 127.0.0.1 included). The inline scripts are allowed by their
+// hash; styles may be inline (the pages set sizes and colours in style attributes).
+function withContentSecurityPolicy(page) {
+  const hashes = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)]
+    .map(([, code]) => `'sha256-${createHash('sha256').update(code, 'utf8').digest('base64')}'`);
+  if (hashes.length === 0) throw new Error('a page without its inline script');
+  const policy = [
+    "default-src 'self'", `script-src 'self' ${hashes.join(' ')}`, "style-src 'self' 'unsafe-inline'",
+    "img-src 'self' data: blob:", "font-src 'self' data:", "media-src 'self' data: blob:", "connect-src 'self'",
+    "worker-src 'self'", "manifest-src 'self'", "frame-src 'none'", "object-src 'none'", "base-uri 'none'",
+    "form-action 'none'",
+  ].join('; ');
+  return inline(page, '<meta charset="utf-8">', `<meta charset="utf-8">\n<meta http-equiv="Content-Security-Policy" content="${policy}">`);
 }
 
 async function main() {

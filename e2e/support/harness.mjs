@@ -106,8 +106,13 @@ export async function storedState(page) {
   return page.evaluate(() => JSON.parse(localStorage.getItem('tavlo_web_v41_state') ?? 'null'));
 }
 
-export async function shellCalls(page) {
-  return page.evaluate(() => window.__shellCalls ?? []);
+// The page hands every saved record to the shell and asks it for backups; tests of the window
+// commands see those only when they ask for them.
+const BACKUP_COMMANDS = ['record_saved', 'backup_now', 'list_backups', 'read_backup', 'newest_backup', 'open_backups_folder'];
+
+export async function shellCalls(page, { backups = false } = {}) {
+  const calls = await page.evaluate(() => window.__shellCalls ?? []);
+  return backups ? calls : calls.filter((c) => !BACKUP_COMMANDS.includes(c.name));
 }
 
 /**

@@ -1,5 +1,6 @@
 #include "app/commands.hpp"
 
+#include "app/backup_service.hpp"
 #include "app/config.hpp"
 #include "app/mini_layout.hpp"
 #include "app/stage_placement.hpp"
@@ -128,6 +129,7 @@ CommandResult CommandHandler::handle(const std::string& name, const nlohmann::or
   if (name == "enter_mini_mode") return enter_mini_mode(windows_);
   if (name == "exit_mini_mode") return exit_mini_mode(windows_);
   if (name == "open_download_folder") return open_download_folder(windows_);
+  if (backups_ && BackupService::handles(name)) return backups_->handle(name, args);
   return Error{"unknown command `" + name + "`"};
 }
 

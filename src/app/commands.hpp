@@ -13,15 +13,19 @@ namespace tavlo {
 /** What a command answers the page: its JSON result, or the error text the page sees. */
 using CommandResult = Result<nlohmann::ordered_json>;
 
+class BackupService;
+
 class CommandHandler {
  public:
-  explicit CommandHandler(WindowSystem& windows) : windows_(windows) {}
+  explicit CommandHandler(WindowSystem& windows, BackupService* backups = nullptr)
+      : windows_(windows), backups_(backups) {}
 
   /** Runs one command on the calling (UI) thread; unknown names are rejected. */
   CommandResult handle(const std::string& name, const nlohmann::ordered_json& args);
 
  private:
   WindowSystem& windows_;
+  BackupService* backups_;
 };
 
 }  // namespace tavlo

@@ -13,4 +13,9 @@ std::string page_uri(std::string_view page) { return std::string(origin_prefix()
 
 bool is_on_origin(std::string_view uri) { return uri.starts_with(origin_prefix()); }
 
+bool is_app_navigation(std::string_view uri) {
+  if (is_on_origin(uri)) return true;
+  return uri.starts_with("blob:") && is_on_origin(uri.substr(5));
+}
+
 }  // namespace tavlo::config

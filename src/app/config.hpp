@@ -93,4 +93,10 @@ std::string page_uri(std::string_view page);
 /** True only for addresses on the shell's own origin (scheme, host and the slash after it). */
 bool is_on_origin(std::string_view uri);
 
+/**
+ * Where an app window's page may go: its own origin, and its own blob: addresses (downloads of
+ * generated files). Nothing else, about:blank included: the app's page is never replaced.
+ */
+bool is_app_navigation(std::string_view uri);
+
 }  // namespace tavlo::config

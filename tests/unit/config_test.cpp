@@ -55,4 +55,22 @@ TEST(Config, OnlyTheShellsOwnOriginCounts) {
   for (const auto& c : cases) EXPECT_EQ(tavlo::config::is_on_origin(c.uri), c.on_origin) << c.uri;
 }
 
+TEST(Config, AnAppWindowStaysOnItsOriginAndItsOwnDownloads) {
+  struct Case {
+    const char* uri;
+    bool allowed;
+  } cases[] = {
+      {"tavlo://tavlo.localhost/index.html", true},
+      {"blob:tavlo://tavlo.localhost/0b7c2d1e-5f1a-4c8e-9d7b-2a3f4e5d6c7b", true},
+      {"blob:https://evil.example/0b7c2d1e", false},
+      {"about:blank", false},
+      {"about:srcdoc", false},
+      {"data:text/html,<script>alert(1)</script>", false},
+      {"javascript:alert(1)", false},
+      {"http://127.0.0.1:8080/", false},
+      {"file:///etc/passwd", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tavlo::config::is_app_navigation(c.uri), c.allowed) << c.uri;
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
-// Start-up, in order: state, stage channel, wiring, appearance, shortcuts, service worker, first render.
+// Start-up, in order: state, stage channel, wiring, appearance, shortcuts, service worker, first
+// render, then the look for a backup newer than the stored record.
 import { loadState } from './ui/store.js';
+import { startFromNewerBackup } from './ui/backup-start.js';
+import { initSaveStatus } from './ui/save-status.js';
 import { installActionDispatch } from './ui/actions.js';
 import { initStageChannel } from './ui/stage-link.js';
 import { initFrame, renderAll } from './ui/frame.js';
@@ -13,6 +16,7 @@ import { initTheme, applyStageScale, applyAppearance } from './ui/theme.js';
 import { initServiceWorker } from './platform/service-worker.js';
 
 loadState();
+initSaveStatus();
 initStageChannel();
 installActionDispatch(document);
 initFrame();        // drawer, context menu, sidebar search, top-bar buttons
@@ -27,3 +31,4 @@ initTheme();        // follows the system colour scheme from here on
 initShortcuts();
 initServiceWorker();
 renderAll();
+startFromNewerBackup();

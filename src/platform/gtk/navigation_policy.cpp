@@ -10,10 +10,6 @@ namespace {
 
 bool is_web_address(std::string_view uri) { return uri.starts_with("https://") || uri.starts_with("http://"); }
 
-bool stays_in_app(std::string_view uri) {
-  return config::is_on_origin(uri) || uri == "about:blank" || uri == "about:srcdoc";
-}
-
 // Generated files (exports) are the page's own blob: URLs. One the engine would show instead
 // of saving (a download name it refused) would replace the app with the raw file, so every
 // navigation to one is a download.
@@ -44,7 +40,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     webkit_policy_decision_download(decision);
     return TRUE;
   }
-  if (stays_in_app(uri)) return FALSE;
+  if (config::is_app_navigation(uri)) return FALSE;
   // A web link the teacher clicked opens outside; nothing ever replaces the app's page.
   if (webkit_navigation_action_is_user_gesture(action) &&
       webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)

@@ -5,10 +5,14 @@
 
 #include <csignal>
 
+#include "app/backup_service.hpp"
 #include "app/commands.hpp"
 #include "app/config.hpp"
+#include "app/local_store.hpp"
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/gtk_window_system.hpp"
+#include "platform/gtk/running_copy.hpp"
+#include "platform/gtk/store_watch.hpp"
 #include "platform/gtk/web_engine.hpp"
 #include "platform/gtk/window_icon.hpp"
 
@@ -17,10 +21,30 @@ namespace {
 
 using config::kConfig;
 
-// The normal quit path: windows destroyed, so WebKit writes out local storage.
+struct QuitPath {
+  GtkWindowSystem& windows;
+  BackupService& backups;
+};
+
+// The normal quit path. The shell's copy of the record is written first: at a logout the same
+// signal reaches WebKit's processes, which may be gone before they store the last save.
 gboolean on_quit_signal(gpointer data) {
-  static_cast<GtkWindowSystem*>(data)->close_all();
+  auto* quit = static_cast<QuitPath*>(data);
+  quit->backups.write_close_backup();
+  quit->windows.close_all();
   return G_SOURCE_CONTINUE;
+}
+
+std::string data_folder() {
+  g_autofree gchar* path = g_build_filename(g_get_user_data_dir(), std::string(kConfig.data_folder).c_str(), nullptr);
+  return path;
+}
+
+Result<> open_in_file_manager(const std::string& folder) {
+  g_autoptr(GError) error = nullptr;
+  g_autofree gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
+  if (uri && g_app_info_launch_default_for_uri(uri, nullptr, &error)) return {};
+  return Error{std::string("无法打开文件管理器：") + (error ? error->message : folder)};
 }
 
 WindowSpec main_window_spec() {
@@ -32,6 +56,19 @@ WindowSpec main_window_spec() {
           .width = w.size.width,
           .height = w.size.height,
           .position = std::nullopt};
+}
+
+// Each step of bringing the window forward is tried; one that fails does not stop the next.
+void attempt(const Result<>&) {}
+
+// Another start of Tavlo asked for the window: bring it forward as the teacher left it, out of
+// the mini capsule (the page leaves mini mode itself so its state and the window agree).
+void present_main(WindowSystem& windows) {
+  const std::string main(kConfig.main_window.label);
+  attempt(windows.unminimize(main));
+  attempt(windows.show(main));
+  attempt(windows.focus(main));
+  attempt(windows.emit(main, "second-start", nlohmann::ordered_json::object()));
 }
 
 }  // namespace
@@ -47,6 +84,13 @@ Result<> run_shell() {
   // WM_CLASS is (prgname, program class); both name the desktop entry.
   gdk_set_program_class(app_id.c_str());
 
+  RunningCopy running_copy;
+  if (running_copy.role() == RunningCopy::Role::handed_over) return {};
+  if (running_copy.role() == RunningCopy::Role::refused) {
+    RunningCopy::show_refusal();
+    return Error{"Tavlo is already running; this copy did not open (lock " + running_copy.lock_path() + ")"};
+  }
+
   g_autoptr(WebKitWebContext) context = create_web_context();
   handle_downloads(context);
   install_window_icon();
@@ -54,18 +98,33 @@ Result<> run_shell() {
   Result<> outcome;
   {
     GtkWindowSystem windows(context);
-    CommandHandler commands(windows);
+    BackupService backups(backups::Folder(std::filesystem::path(data_folder()) / "backups"), open_in_file_manager);
+    StoreWatch store_watch(data_folder(), [&windows, &backups](const nlohmann::ordered_json& status) {
+      backups.set_store_failing(!status.value("ok", false));
+      attempt(windows.emit(std::string(kConfig.main_window.label), "store-status", status));
+    });
+    backups.observe_records([&store_watch](const std::string& text) {
+      if (auto saved_at = local_store::saved_at_of(text)) store_watch.saved(*saved_at);
+    });
+    CommandHandler commands(windows, &backups);
     windows.attach_commands(commands);
+    running_copy.on_second_start([&windows] { present_main(windows); });
     const auto& main = kConfig.main_window;
     outcome = windows.create_main(main_window_spec(), main.min_size.width, main.min_size.height);
     if (outcome) outcome = windows.set_resizable(std::string(main.label), main.resizable);
     if (outcome) {
-      const guint term = g_unix_signal_add(SIGTERM, on_quit_signal, &windows);
-      const guint interrupt = g_unix_signal_add(SIGINT, on_quit_signal, &windows);
+      QuitPath quit{windows, backups};
+      const guint term = g_unix_signal_add(SIGTERM, on_quit_signal, &quit);
+      const guint interrupt = g_unix_signal_add(SIGINT, on_quit_signal, &quit);
+      const guint hangup = g_unix_signal_add(SIGHUP, on_quit_signal, &quit);
       gtk_main();
+      // Closed by the teacher: the loop ended with the main window.
+      backups.write_close_backup();
       g_source_remove(term);
       g_source_remove(interrupt);
+      g_source_remove(hangup);
     }
+    running_copy.on_second_start(nullptr);
   }
   return outcome;
 }

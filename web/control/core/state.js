@@ -66,6 +66,8 @@ export function defaultState() {
     // dates an empty or missing record to today.
     absentToday: { date: '', byClass: {} },
     absentDays: {},
+    // When the record was last saved (ms since 1970): tells it apart from an older backup copy.
+    savedAt: 0,
   };
 }
 
@@ -159,6 +161,7 @@ function seedDemo(state) {
 // `now` dates the absence marks: marks of an earlier day are let go at the load.
 // Whenever the stored text cannot be taken whole (not JSON, not a record, or with parts left
 // out), it is handed back as `unreadableText` so the caller keeps a copy before the next save.
+// `seeded` says the demonstration roster stands in for classes the record did not have.
 export function restoreState(text, now) {
   let state = defaultState();
   let unreadableText = null;
@@ -177,9 +180,10 @@ export function restoreState(text, now) {
       unreadableText = text;
     }
   }
-  if (state.classes.length === 0 && !state.userClearedRoster) seedDemo(state);
+  const seeded = state.classes.length === 0 && !state.userClearedRoster;
+  if (seeded) seedDemo(state);
   if (tidyAbsence(state, now) && unreadableText === null) unreadableText = text;
-  return { state, unreadableText };
+  return { state, unreadableText, seeded };
 }
 
 const two = (n) => String(n).padStart(2, '0');

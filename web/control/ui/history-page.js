@@ -4,7 +4,7 @@ import {
   historyCsv, historyCsvFileName, studentsCsv, studentsCsvFileName, isUndone, calledStudents, studentNote,
   NOTE_LEAVE,
 } from '../core/history.js';
-import { state, update, fmtNo } from './store.js';
+import { state, update, fmtNo, backupBefore } from './store.js';
 import { setTopBar } from './top-bar.js';
 import { recordBefore, offerUndo } from './undo-toast.js';
 import { exportedToast } from './export-toast.js';
@@ -65,6 +65,7 @@ export function exportStudentsCsv() {
 
 export function clearHistoryAndStats() {
   if (!window.confirm('确定清空全部历史记录与点名次数统计吗？')) return;
+  backupBefore('clear-history');
   const before = recordBefore();
   // The round's drawn lists stay: only the log and the counts that fair mode reads go.
   update((s) => {

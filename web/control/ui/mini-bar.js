@@ -14,7 +14,7 @@ import { closeDrawer } from './drawer.js';
 import { hideCtxMenu } from './context-menu.js';
 import { closeRosterEditor } from './roster-editor.js';
 import { roundProgress } from '../core/draw.js';
-import { hasShell, invoke } from '../platform/shell.js';
+import { hasShell, invoke, listen } from '../platform/shell.js';
 import { ICON_REDRAW, ICON_EXPAND } from './roll-icons.js';
 
 export function miniResultMarkup(batch, primaryMode) {
@@ -44,6 +44,8 @@ export function initMiniBar() {
       <button type="button" id="miniExpandBtn" class="mini-round" title="展开主窗口（Ctrl+Shift+F）" aria-label="展开主窗口" data-action="mini-expand">${ICON_EXPAND}</button>
     </div>`);
   document.body.appendChild(shell);
+  // A second start of Tavlo brings this window forward: the teacher wants it whole, not the capsule.
+  listen('second-start', () => { if (session.miniActive) setMiniMode(false); });
 }
 
 export function renderMiniBar() {

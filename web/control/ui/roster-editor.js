@@ -3,7 +3,7 @@
 // change goes through update() and redraws the whole page.
 import { getExistingGroupTitles } from '../core/categories.js';
 import { parseStudentLines, uniqueClassId, studentLines } from '../core/editor-lines.js';
-import { state, update } from './store.js';
+import { state, update, backupBefore } from './store.js';
 import { session } from './session.js';
 import { defineActions } from './actions.js';
 import { renderAll } from './redraw.js';
@@ -32,6 +32,7 @@ export function deleteClassById(cid) {
   if (index < 0) return;
   const cls = state.classes[index];
   if (!window.confirm(`确定删除「${cls.title}」（共 ${cls.students.length} 人）吗？此操作不能撤销。`)) return;
+  backupBefore('delete-class');
 
   const before = recordBefore();
   update((s) => {
@@ -56,6 +57,7 @@ export function clearAllRosters() {
   const n = state.classes.length;
   if (n === 0) return;
   if (!window.confirm(`确定清空全部 ${n} 个班级名单吗？（建议先点「导出 .tavloroster」备份）`)) return;
+  backupBefore('clear-classes');
 
   const before = recordBefore();
   update((s) => {

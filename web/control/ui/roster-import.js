@@ -12,7 +12,7 @@ import {
 import { removedClasses, installClasses } from '../core/roster-merge.js';
 import { safeFileName } from '../core/file-names.js';
 import { DEMO_ROSTER } from '../core/state.js';
-import { state, update } from './store.js';
+import { state, update, backupBefore } from './store.js';
 import { session } from './session.js';
 import { classRoute } from './routes.js';
 import { toast } from './toast.js';
@@ -34,6 +34,7 @@ let importing = false;
 
 // mode 'merge' keeps the current classes and the roster's name; 'replace' takes the file's.
 export function applyRoster(parsed, mode = 'replace') {
+  if (state.classes.length > 0) backupBefore('import');
   update((s) => {
     installClasses(s, parsed.classes, mode);
     if (mode !== 'merge' || !s.rosterName) s.rosterName = parsed.name;

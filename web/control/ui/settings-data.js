@@ -1,7 +1,7 @@
 // The settings page's roster management, data management and About sections.
 import { resolveClassGroup } from '../core/categories.js';
 import { roundOf } from '../core/draw.js';
-import { state, update } from './store.js';
+import { state, update, backupBefore } from './store.js';
 import { session } from './session.js';
 import { html } from './html.js';
 import { defineActions } from './actions.js';
@@ -10,6 +10,7 @@ import { openFilePicker, loadDemoRoster, exportRoster, downloadRosterTemplate } 
 import { openCreateClassModal, openRosterEditor, deleteClassById, clearAllRosters } from './roster-editor.js';
 import { clearHistoryAndStats } from './history-page.js';
 import { section, row, setButton } from './settings-rows.js';
+import { backupSection } from './settings-backups.js';
 import { APP_VERSION_LABEL, OFFICIAL_SITE_URL, SOURCE_REPO_URL } from '../app-config.js';
 
 const studentCount = (cls) => (Array.isArray(cls.students) ? cls.students.length : 0);
@@ -70,10 +71,11 @@ const aboutSection = () => section('关于', [
     [outsideLink('官网', OFFICIAL_SITE_URL), outsideLink('GitHub', SOURCE_REPO_URL)]),
 ]);
 
-export const dataSections = () => [rosterSection(), dataSection(), aboutSection()];
+export const dataSections = () => [rosterSection(), dataSection(), backupSection(), aboutSection()];
 
 // Pick counts and history stay; the stage keeps its display until the next send.
 function resetAllRounds() {
+  backupBefore('reset-rounds');
   const before = recordBefore();
   update((s) => {
     s.drawnByClass = {};

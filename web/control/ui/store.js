@@ -2,10 +2,15 @@
 // and the readers that every page shares. A change starts with update(): apply, save, redraw.
 import { STORE_KEY, UNREADABLE_KEY, defaultState, restoreState, appendHistory } from '../core/state.js';
 import { fmtNo as formatSeat, shuffle as shuffleWith, findActiveClass } from '../core/draw.js';
-import { readText, writeText } from '../platform/storage.js';
+import { readText, writeText, tryWriteText } from '../platform/storage.js';
 import { renderAll } from './redraw.js';
+import { backupNow, recordSaved } from '../platform/backups.js';
 
 export let state = defaultState();
+
+/** What start-up found in local storage: its save time, and whether the demo stood in for it. */
+export const loaded = { savedAt: 0, seeded: true, saves: 0 };
+let saves = 0;
 
 function takeState(text) {
   const restored = restoreState(text, new Date());
@@ -20,8 +25,19 @@ export function loadState() {
   const restored = takeState(readText(STORE_KEY));
   // A record that could not be taken whole is kept aside before the first save overwrites it.
   if (restored.unreadableText !== null) writeText(UNREADABLE_KEY, restored.unreadableText);
+  Object.assign(loaded, { savedAt: state.savedAt, seeded: restored.seeded, saves });
   return state;
 }
+
+/** Replaces the whole record by one read from `text` (a backup) and saves it. */
+export function replaceState(text) {
+  takeState(text);
+  save();
+  return state;
+}
+
+/** How many saves this page has made: start-up compares it to know the teacher changed nothing yet. */
+export const saveCount = () => saves;
 
 /**
  * Puts a record's text back in storage as it was, character for character, and takes the
@@ -30,6 +46,8 @@ export function loadState() {
 export function restoreRecord(text) {
   writeText(STORE_KEY, text);
   takeState(text);
+  // The shell's copy follows, or a close would keep the record the teacher just took back.
+  recordSaved(text);
 }
 
 /**
@@ -46,10 +64,18 @@ export function recordText(record) {
 }
 
 export function save() {
+  saves += 1;
+  state.savedAt = Date.now();
   let text;
   try { text = recordText(state); } catch { return; }
-  writeText(STORE_KEY, text);
+  const refused = tryWriteText(STORE_KEY, text);
+  saveListeners.forEach((fn) => fn(refused));
+  recordSaved(text);
 }
+
+const saveListeners = new Set();
+/** `fn(reason)` after every save: null when local storage took the record. */
+export function onSaveResult(fn) { saveListeners.add(fn); }
 
 /**
  * The one way to change the saved state: `change(state)` applies the change, the record is
@@ -75,3 +101,9 @@ export const getCls = () => findActiveClass(state);
 export const fmtNo = (n) => formatSeat(n, state.padZero);
 
 export const shuffle = (list) => shuffleWith(list, Math.random);
+/** Backs up the record as it stands, before an action that takes something away. */
+export function backupBefore(reason) {
+  let text;
+  try { text = recordText(state); } catch { return; }
+  backupNow(reason, text).catch(() => {});
+}

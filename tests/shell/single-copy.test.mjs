@@ -1,0 +1,94 @@
+// One running copy per account: a second start of the real build/tavlo hands over to the first
+// (through the session bus) or, with no bus, finds the first's lock and stops without opening.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import {
+  findWindow, freshHome, sendKeys, sleep, startDisplay, startRenderedTavlo, startTavlo, stopDisplay, waitFor,
+  windowGeometry, x, xprop,
+} from './support.mjs';
+
+/** A private session bus, as dbus-run-session makes one: its address and a stop function. */
+async function startSessionBus() {
+  const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let text = '';
+  const address = await new Promise((ok, fail) => {
+    daemon.stdout.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) ok(text.split('\n')[0].trim());
+    });
+    daemon.once('exit', (code) => fail(new Error(`dbus-daemon exited (${code})`)));
+  });
+  return { address, stop: () => daemon.kill('SIGTERM') };
+}
+
+const withTimeout = (promise, ms, what) =>
+  Promise.race([promise, sleep(ms).then(() => { throw new Error(`${what} did not happen within ${ms} ms`); })]);
+
+const visibleMainWindows = async (display) =>
+  (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', '^Tavlo$']).catch(() => '')).split('\n').filter(Boolean);
+
+describe('a second start with a session bus', () => {
+  let display, bus, first, id;
+
+  before(async () => {
+    display = await startDisplay({ width: 1600, height: 1000 });
+    bus = await startSessionBus();
+    ({ tavlo: first, id } = await startRenderedTavlo(display, { env: { DBUS_SESSION_BUS_ADDRESS: bus.address } }));
+  });
+  after(async () => {
+    await first?.stop();
+    bus?.stop();
+    await stopDisplay(display);
+  });
+
+  test('brings the minimised mini capsule back as the whole focused window and exits with 0', async () => {
+    await sendKeys(display, id, 'ctrl+shift+f');
+    await waitFor('the capsule', async () => (await windowGeometry(display, id)).width === 352);
+    await x(display, 'xdotool', ['windowminimize', '--sync', id]);
+    await waitFor('the minimised state', async () => /_NET_WM_STATE_HIDDEN/.test(await xprop(display, id, '_NET_WM_STATE')));
+
+    const second = startTavlo(display, first.home, { DBUS_SESSION_BUS_ADDRESS: bus.address });
+    assert.equal(await withTimeout(second.exited(), 20000, 'the second copy ending'), 0, second.stderr);
+
+    await waitFor('the window shown again', async () => !/_NET_WM_STATE_HIDDEN/.test(await xprop(display, id, '_NET_WM_STATE')));
+    await waitFor('the whole window', async () => {
+      const g = await windowGeometry(display, id);
+      return g.width === 1120 && g.height === 780;
+    });
+    await waitFor('the focus', async () => (await x(display, 'xdotool', ['getactivewindow'])).trim() === id);
+    assert.deepEqual(await visibleMainWindows(display), [id], 'no second main window');
+  });
+});
+
+describe('a second start without a session bus', () => {
+  let display, first;
+  const noBus = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/tavlo-test-bus' };
+
+  before(async () => {
+    display = await startDisplay();
+    ({ tavlo: first } = await startRenderedTavlo(display, { home: freshHome(), env: noBus }));
+  });
+  after(async () => {
+    await first?.stop();
+    await stopDisplay(display);
+  });
+
+  test('finds the lock held, says so on stderr and in a dialog, and ends without opening', async () => {
+    const second = startTavlo(display, first.home, noBus);
+    const dialog = await findWindow(display, 'Tavlo 已经在运行', { timeoutMs: 30000 });
+    assert.match(second.stderr, /already running/);
+    assert.equal((await visibleMainWindows(display)).length, 1, 'the second copy opened no main window');
+    await sendKeys(display, dialog, 'Return');
+    const code = await withTimeout(second.exited(), 15000, 'the second copy ending');
+    assert.notEqual(code, 0);
+    assert.equal(first.child.exitCode, null, 'the first copy runs on');
+  });
+
+  test('a start after the first copy ended opens normally', async () => {
+    assert.equal(await first.stop(), 0);
+    const { tavlo: next } = await startRenderedTavlo(display, { home: first.home, env: noBus });
+    first = next;
+    assert.equal((await visibleMainWindows(display)).length, 1);
+  });
+});
