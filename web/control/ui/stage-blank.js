@@ -19,7 +19,7 @@ export function setStageBlank(on) {
 
 export const toggleStageBlank = () => setStageBlank(!session.stageBlanked);
 
-/** Before a draw's result goes out: the stage shows it. */
+/** A draw starts: the class sees it. */
 export function liftStageBlank() {
   if (!session.stageBlanked) return;
   session.stageBlanked = false;

@@ -42,6 +42,7 @@ function send(cls, items, settled, status, shows) {
 /** The last payload again, with the stage's blanked state as it is now. */
 export function resendStage() {
   if (lastSend) send(...lastSend);
+  else send(getCls() ?? null, session.lastPickBatch, true, '');
 }
 
 export function syncStage(cls, batch, settled = false, status = '') {
