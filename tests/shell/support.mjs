@@ -162,20 +162,20 @@ export function waitForRender(display, id, what = 'the page to render') {
 }
 
 /** Starts Tavlo, waits for its main window's page, then lets late layout settle. */
-export async function startRenderedTavlo(display, { settleMs = 500, home } = {}) {
-  const tavlo = startTavlo(display, home);
+export async function startRenderedTavlo(display, { settleMs = 500, home, env } = {}) {
+  const tavlo = startTavlo(display, home, env);
   const id = await findWindow(display, 'Tavlo');
   await waitForRender(display, id);
   await sleep(settleMs);
   return { tavlo, id };
 }
 
-/** Starts build/tavlo (or $TAVLO_BIN) on the display. */
-export function startTavlo(display, home = freshHome()) {
+/** Starts build/tavlo (or $TAVLO_BIN) on the display; `extraEnv` adds variables (GDK_SCALE, say). */
+export function startTavlo(display, home = freshHome(), extraEnv = {}) {
   const env = {
     ...process.env, DISPLAY: display.name, HOME: home, XDG_DATA_HOME: join(home, 'data'),
     XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config'), XDG_RUNTIME_DIR: join(home, 'runtime'),
-    GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1',
+    GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', ...extraEnv,
   };
   delete env.WAYLAND_DISPLAY;
   const child = spawn(tavloBin, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });

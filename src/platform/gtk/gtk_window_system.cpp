@@ -2,7 +2,9 @@
 
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "app/config.hpp"
 #include "platform/gtk/app_view.hpp"
@@ -56,14 +58,33 @@ std::pair<int, int> frame_extra(AppWindow& w) {
           std::max(0, frame.height - gdk_window_get_height(gdk_window))};
 }
 
+// Before the first map the window manager has not said how big its frame is; this much is more
+// than any usual title bar and border.
+constexpr int kFrameGuessWidth = 16, kFrameGuessHeight = 48;
+
+// A framed window never asks for more than its monitor's work area can show: on a small screen
+// at 150 % or 200 % (a 1920 x 1080 whiteboard is 1280 x 720 or 960 x 540 logical pixels) the
+// start size, and even the minimum size, would put the frame and the page's bottom off screen.
+// Frameless windows (the capsule, a fullscreen stage) are placed exactly and keep their size.
+std::pair<int, int> fit_on_monitor(AppWindow& w, int width, int height) {
+  if (!gtk_window_get_decorated(w.window)) return {width, height};
+  GdkMonitor* monitor = monitor_of(w);
+  if (!monitor) return {width, height};
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  auto [extra_w, extra_h] = frame_extra(w);
+  if (extra_w == 0 && extra_h == 0) std::tie(extra_w, extra_h) = std::pair{kFrameGuessWidth, kFrameGuessHeight};
+  return {std::clamp(width, 1, std::max(1, area.width - extra_w)),
+          std::clamp(height, 1, std::max(1, area.height - extra_h))};
+}
+
 // gtk_window_set_resizable(FALSE) pins the window to the web view's natural size (about
 // 200 px high), not to the size asked for; pinning it through the hints keeps the mini strip
 // at its exact size, and the window manager treats min = max as not resizable.
 void apply_size_hints(AppWindow& w) {
   GdkGeometry geometry{};
   if (w.resizable) {
-    geometry.min_width = w.min_width;
-    geometry.min_height = w.min_height;
+    std::tie(geometry.min_width, geometry.min_height) = fit_on_monitor(w, w.min_width, w.min_height);
     gtk_window_set_geometry_hints(w.window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
     return;
   }
@@ -156,7 +177,8 @@ Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
   w->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(w->window, new_window.title.c_str());
   gtk_window_set_decorated(w->window, new_window.decorated);
-  gtk_window_set_default_size(w->window, new_window.width, new_window.height);
+  std::tie(w->width, w->height) = fit_on_monitor(*w, new_window.width, new_window.height);
+  gtk_window_set_default_size(w->window, w->width, w->height);
   if (new_window.position) gtk_window_move(w->window, new_window.position->first, new_window.position->second);
   else gtk_window_set_position(w->window, GTK_WIN_POS_CENTER);
   gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
@@ -276,11 +298,10 @@ Result<> GtkWindowSystem::set_min_size(const std::string& label, int width, int 
 
 Result<> GtkWindowSystem::set_size(const std::string& label, int width, int height) {
   return apply(label, [&](AppWindow& w) {
-    w.width = width;
-    w.height = height;
+    std::tie(w.width, w.height) = fit_on_monitor(w, width, height);
     apply_size_hints(w);
-    gtk_window_set_default_size(w.window, width, height);
-    gtk_window_resize(w.window, width, height);
+    gtk_window_set_default_size(w.window, w.width, w.height);
+    gtk_window_resize(w.window, w.width, w.height);
     check_size_later(w);
   });
 }
