@@ -58,9 +58,9 @@ std::pair<int, int> frame_extra(AppWindow& w) {
           std::max(0, frame.height - gdk_window_get_height(gdk_window))};
 }
 
-// Before the first map the window manager has not said how big its frame is; this much is more
-// than any usual title bar and border.
-constexpr int kFrameGuessWidth = 16, kFrameGuessHeight = 48;
+// More than any usual title bar and border: before the first map the window manager has not
+// said how big its frame is, and at a scale of 2 its report in logical pixels is rounded down.
+constexpr int kFrameRoomWidth = 16, kFrameRoomHeight = 48;
 
 // A framed window never asks for more than its monitor's work area can show: on a small screen
 // at 150 % or 200 % (a 1920 x 1080 whiteboard is 1280 x 720 or 960 x 540 logical pixels) the
@@ -72,8 +72,8 @@ std::pair<int, int> fit_on_monitor(AppWindow& w, int width, int height) {
   if (!monitor) return {width, height};
   GdkRectangle area{};
   gdk_monitor_get_workarea(monitor, &area);
-  auto [extra_w, extra_h] = frame_extra(w);
-  if (extra_w == 0 && extra_h == 0) std::tie(extra_w, extra_h) = std::pair{kFrameGuessWidth, kFrameGuessHeight};
+  const auto [frame_w, frame_h] = frame_extra(w);
+  const int extra_w = std::max(frame_w + 2, kFrameRoomWidth), extra_h = std::max(frame_h + 2, kFrameRoomHeight);
   return {std::clamp(width, 1, std::max(1, area.width - extra_w)),
           std::clamp(height, 1, std::max(1, area.height - extra_h))};
 }
