@@ -23,7 +23,14 @@ function auditTargets() {
     + `「${(el.textContent || el.getAttribute('aria-label') || el.title || '').trim().slice(0, 12)}」`;
   const all = [...document.querySelectorAll('button, select, a[href], input:not([type="hidden"]), textarea, [role="switch"], [data-action]')]
     .filter((el) => el.checkVisibility({ visibilityProperty: true, opacityProperty: true }) && el.getClientRects().length > 0);
-  const targets = all.filter((el) => !all.some((other) => other !== el && other.contains(el)));
+  // A target scrolled out of its list (under the pinned sidebar foot, say) is not on screen.
+  const inView = (el) => {
+    const scroller = el.parentElement?.closest('.side-list, .page-area');
+    if (!scroller) return true;
+    const [r, box] = [el.getBoundingClientRect(), scroller.getBoundingClientRect()];
+    return r.top >= box.top - 0.5 && r.bottom <= box.bottom + 0.5;
+  };
+  const targets = all.filter((el) => !all.some((other) => other !== el && other.contains(el)) && inView(el));
   const boxes = targets.map((el) => ({ el, r: el.getBoundingClientRect() }));
   const small = boxes.filter(({ r }) => r.width < 43.5 || r.height < 43.5).map(({ el, r }) => `${name(el)} ${Math.round(r.width)}×${Math.round(r.height)}`);
   const close = [];
