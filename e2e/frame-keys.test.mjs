@@ -26,7 +26,6 @@ test('which shortcuts apply where: applied ones drop the default, the rest keep 
     { route: 'tool:dice', key: { key: 'Enter', ctrlKey: true }, applies: false },
     { route: 'classroom', key: { key: 'z', ctrlKey: true }, applies: false },
     { route: 'cls:C101', key: { key: 'f', ctrlKey: true }, applies: false },
-    { route: 'cls:C101', key: { key: 'Enter' }, applies: false },
     { route: 'cls:C101', key: { key: 'Z', metaKey: true, shiftKey: true }, applies: true },
     { route: 'tool:dice', key: { key: 'F', ctrlKey: true, shiftKey: true }, applies: true },
   ];

@@ -27,7 +27,7 @@ test('first start lists the demonstration roster under its category with C101 hi
   const rows = await sideRows(page);
   assert.deepEqual(rows.slice(-3), ['## 记录与设置', '历史记录', '设置']);
   assert.equal(rows.filter((r) => r.startsWith('## '))[1], '## 课堂工具 12');
-  assert.equal(await page.textContent('.side-item[data-route="settings"] .side-badge'), '⌘,');
+  assert.equal(await page.textContent('.side-item[data-route="settings"] .side-badge'), 'Ctrl+,');  // ⌘ only on a Mac
   assert.deepEqual(errors, []);
   await close();
 });

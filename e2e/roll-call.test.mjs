@@ -169,7 +169,7 @@ test('undo returns the batch and keeps counts and history; absent redraw replace
   assert.deepEqual(saved.pickCountsByClass.T1, { 7: 1 });
   assert.equal(saved.history.length, 1);
   assert.deepEqual(await keyStates(page), { pick: false, undo: true, absent: true, clear: true });
-  assert.equal(await text(page, '#announceLine'), '按「点名」或 ⌘/Ctrl + Enter 开始');
+  assert.equal(await text(page, '#announceLine'), '按「点名」或 Ctrl + Enter 开始');
 
   // Absent: 07 leaves the round and is away for today, so the redraw calls the next student.
   await drawAndSettle(page, () => page.click('#btnPick'));

@@ -26,12 +26,14 @@ async function openSettings(state, accept = false) {
   return { ...opened, dialogs };
 }
 
+// Found by its heading: other sections come and go above it.
+const rosterGroup = (page) => page.locator('.set-sec', { hasText: '名单来源与班级管理' }).locator('xpath=following-sibling::div[1]');
 const rowOf = (page, title) => page.locator('.set-row', { has: page.locator('.set-title', { hasText: title }) });
 const toastText = (page) => page.locator('#toast').textContent();
 
 test('roster summary and class rows show counts, categories and names as text', async () => {
   const { page, close } = await openSettings(settingsState());
-  const rows = page.locator('.set-group').nth(5).locator('.set-row');
+  const rows = rosterGroup(page).locator('.set-row');
   assert.equal(await rows.count(), 3);
   assert.equal(await rows.nth(0).locator('.set-title').textContent(), '<u>名单</u>');
   assert.equal(await rows.nth(0).locator('.set-hint').textContent(), '2 个班级 · 共 6 人');
@@ -47,7 +49,7 @@ test('roster summary and class rows show counts, categories and names as text', 
 
 test('an empty catalogue: the waiting summary, disabled buttons, and the demonstration roster', async () => {
   const { page, close } = await openSettings({ classes: [], userClearedRoster: true, selected: 'settings' });
-  const summary = page.locator('.set-group').nth(5).locator('.set-row').first();
+  const summary = rosterGroup(page).locator('.set-row').first();
   assert.equal(await summary.locator('.set-title').textContent(), '暂未导入名单');
   assert.equal(await summary.locator('.set-hint').textContent(), '0 个班级 · 共 0 人');
   assert.equal(await summary.locator('button:text-is("导出")').isDisabled(), true);
@@ -63,7 +65,7 @@ test('an empty catalogue: the waiting summary, disabled buttons, and the demonst
 
 test('a catalogue without a roster name is the current roster', async () => {
   const { page, close } = await openSettings(settingsState({ rosterName: '' }));
-  assert.equal(await page.locator('.set-group').nth(5).locator('.set-title').first().textContent(), '当前名单');
+  assert.equal(await rosterGroup(page).locator('.set-title').first().textContent(), '当前名单');
   await close();
 });
 

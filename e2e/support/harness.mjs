@@ -75,13 +75,14 @@ function fakeShellScript(results) {
  * options.state: an object (or raw text) stored under the state key before the page loads.
  * options.storage: extra { key: text } pairs to store first.
  * options.shell: true, or { results: { command: { ok } | { error } } }, to inject a recording shell.
- * options.viewport, options.colorScheme, options.path.
+ * options.viewport, options.colorScheme, options.path; options.hasTouch emulates a touch screen (a coarse pointer).
  */
 export async function openPage(browser, server, options = {}) {
   const context = await browser.newContext({
     viewport: options.viewport ?? { width: 1120, height: 780 },
     colorScheme: options.colorScheme ?? 'light',
     locale: 'zh-CN',
+    hasTouch: options.hasTouch === true,
   });
   if (options.shell) {
     await context.addInitScript(fakeShellScript(options.shell === true ? {} : options.shell.results));

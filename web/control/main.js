@@ -8,6 +8,8 @@ import { initStageChannel } from './ui/stage-link.js';
 import { initFrame, renderAll } from './ui/frame.js';
 import { syncTB } from './ui/top-bar.js';
 import { initShortcuts } from './ui/shortcuts.js';
+import { initRemoteKeys } from './ui/remote-keys.js';
+import { initTouchMode } from './ui/touch-mode.js';
 import { initRosterEditor } from './ui/roster-editor.js';
 import { initMiniBar } from './ui/mini-bar.js';
 import { initRosterImport } from './ui/roster-import.js';
@@ -28,7 +30,9 @@ syncTB();
 applyStageScale();
 applyAppearance();
 initTheme();        // follows the system colour scheme from here on
+initTouchMode();
 initShortcuts();
+initRemoteKeys();
 initServiceWorker();
 renderAll();
 startFromNewerBackup();

@@ -2,7 +2,9 @@
 
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "app/config.hpp"
 #include "platform/gtk/app_view.hpp"
@@ -56,6 +58,10 @@ std::pair<int, int> frame_extra(AppWindow& w) {
           std::max(0, frame.height - gdk_window_get_height(gdk_window))};
 }
 
+// More than any usual title bar and border: before the first map the window manager has not
+// said how big its frame is, and at a scale of 2 its report in logical pixels is rounded down.
+constexpr int kFrameRoomWidth = 16, kFrameRoomHeight = 48;
+
 guint32 user_time(AppWindow& w) {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
   // A real server time gets past the window manager's focus-stealing prevention.
@@ -64,6 +70,22 @@ guint32 user_time(AppWindow& w) {
 }
 
 }  // namespace
+
+// A framed window never asks for more than its monitor's work area can show: on a small screen
+// at 150 % or 200 % (a 1920 x 1080 whiteboard is 1280 x 720 or 960 x 540 logical pixels) the
+// start size, and even the minimum size, would put the frame and the page's bottom off screen.
+// Frameless windows (the capsule, a fullscreen stage) are placed exactly and keep their size.
+std::pair<int, int> fit_on_monitor(AppWindow& w, int width, int height) {
+  if (!gtk_window_get_decorated(w.window)) return {width, height};
+  GdkMonitor* monitor = monitor_of(w);
+  if (!monitor) return {width, height};
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  const auto [frame_w, frame_h] = frame_extra(w);
+  const int extra_w = std::max(frame_w + 2, kFrameRoomWidth), extra_h = std::max(frame_h + 2, kFrameRoomHeight);
+  return {std::clamp(width, 1, std::max(1, area.width - extra_w)),
+          std::clamp(height, 1, std::max(1, area.height - extra_h))};
+}
 
 GtkWindowSystem::GtkWindowSystem(WebKitWebContext* context)
     : context_(WEBKIT_WEB_CONTEXT(g_object_ref(context))),
@@ -108,7 +130,8 @@ Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
   adopt_app_window(window, std::move(record));
   gtk_window_set_title(window, new_window.title.c_str());
   gtk_window_set_decorated(window, new_window.decorated);
-  gtk_window_set_default_size(window, new_window.width, new_window.height);
+  std::tie(w->width, w->height) = fit_on_monitor(*w, new_window.width, new_window.height);
+  gtk_window_set_default_size(window, w->width, w->height);
   if (new_window.position) gtk_window_move(window, new_window.position->first, new_window.position->second);
   else gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view));
@@ -227,8 +250,7 @@ Result<> GtkWindowSystem::set_min_size(const std::string& label, int width, int 
 
 Result<> GtkWindowSystem::set_size(const std::string& label, int width, int height) {
   return apply(label, [&](AppWindow& w) {
-    w.width = width;
-    w.height = height;
+    std::tie(w.width, w.height) = fit_on_monitor(w, width, height);
     resize_and_hold(w);
   });
 }

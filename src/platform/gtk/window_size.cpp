@@ -1,5 +1,7 @@
 #include "platform/gtk/window_size.hpp"
 
+#include <tuple>
+
 namespace tavlo::gtk {
 namespace {
 
@@ -55,8 +57,7 @@ void apply_size_hints(AppWindow& w) {
   // at its exact size, and the window manager treats min = max as not resizable.
   GdkGeometry geometry{};
   if (w.resizable) {
-    geometry.min_width = w.min_width;
-    geometry.min_height = w.min_height;
+    std::tie(geometry.min_width, geometry.min_height) = fit_on_monitor(w, w.min_width, w.min_height);
     gtk_window_set_geometry_hints(w.window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
     return;
   }

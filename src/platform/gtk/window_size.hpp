@@ -1,9 +1,17 @@
 // The size of an app window: its size hints and the size it is asked to take.
 #pragma once
 
+#include <utility>
+
 #include "platform/gtk/app_window.hpp"
 
 namespace tavlo::gtk {
+
+/**
+ * The size a framed window may ask for on its monitor: never more than the work area can show
+ * with the frame. Frameless windows keep the size asked for.
+ */
+std::pair<int, int> fit_on_monitor(AppWindow& w, int width, int height);
 
 /** Minimum size when resizable; otherwise min = max = the size asked for. */
 void apply_size_hints(AppWindow& w);

@@ -32,6 +32,8 @@ export function defaultState() {
     externalStageScale: 1.2,
     pickSpeed: 1.0,
     effectLevel: 'full',
+    remoteKeys: true,
+    touchMode: 'auto',
     numMin: 1,
     numMax: 50,
     numCount: 1,

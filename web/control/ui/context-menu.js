@@ -50,9 +50,12 @@ export function showClassCtxMenu(event, cls) {
     <button type="button" class="ctx-item" role="menuitem" data-action="ctx-stats">点名统计</button>
     <button type="button" class="ctx-item" role="menuitem" data-action="ctx-edit">编辑班名、分类与名单…</button>
     <button type="button" class="ctx-item danger" role="menuitem" data-action="ctx-delete">删除此班级</button>`);
-  menu.style.left = `${Math.max(0, Math.min(window.innerWidth - MENU_W, event.clientX))}px`;
-  menu.style.top = `${Math.max(0, Math.min(window.innerHeight - MENU_H, event.clientY))}px`;
   menu.hidden = false;
+  // At least the usual footprint, more where the menu really is larger (touch mode's big items).
+  const width = Math.max(MENU_W, menu.offsetWidth);
+  const height = Math.max(MENU_H, menu.offsetHeight);
+  menu.style.left = `${Math.max(0, Math.min(window.innerWidth - width, event.clientX))}px`;
+  menu.style.top = `${Math.max(0, Math.min(window.innerHeight - height, event.clientY))}px`;
 }
 
 export const isCtxMenuOpen = () => $('ctxMenu')?.hidden === false;

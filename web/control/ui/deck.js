@@ -5,6 +5,7 @@ import { html, raw } from './html.js';
 import { session } from './session.js';
 import { state, fmtNo } from './store.js';
 import { readoutParts } from './roll-call-views.js';
+import { keyHint } from './key-hints.js';
 
 const pad2 = (n) => String(n).padStart(2, '0');
 const oneDecimal = (x) => (Math.round(x * 10) / 10).toFixed(1);
@@ -47,7 +48,7 @@ export function readoutMarkup(batch, primaryMode, pop = false) {
   const popped = pop ? ' pop' : '';
   switch (r.kind) {
     case 'idle':
-      return html`<div class="ro-main ro-idle">--</div><div class="ro-hint">按「点名」或 Ctrl+Enter 开始</div>`;
+      return html`<div class="ro-main ro-idle">--</div><div class="ro-hint">按「点名」或 ${keyHint('Enter')} 开始</div>`;
     case 'number':
       return html`<div class="ro-main${popped}"><span data-slot>${a}</span><span class="ro-unit">号</span></div>
         <div class="ro-sub fit-name" data-slot>${b}</div>`;
@@ -66,7 +67,7 @@ export function readoutMarkup(batch, primaryMode, pop = false) {
 }
 
 export function announcement(batch) {
-  if (!batch || batch.length === 0) return '按「点名」或 ⌘/Ctrl + Enter 开始';
+  if (!batch || batch.length === 0) return `按「点名」或 ${keyHint('Enter', { spaced: true })} 开始`;
   if (batch.length === 1) return `有请 ${batch[0].name} 同学（${fmtNo(batch[0].no)} 号）`;
   return `有请 ${batch.map((s) => s.name).join('、')} 同学`;
 }

@@ -16,6 +16,7 @@ import { closeRosterEditor } from './roster-editor.js';
 import { roundProgress } from '../core/draw.js';
 import { hasShell, invoke, listen } from '../platform/shell.js';
 import { ICON_REDRAW, ICON_EXPAND } from './roll-icons.js';
+import { keyHint } from './key-hints.js';
 
 export function miniResultMarkup(batch, primaryMode) {
   const { kind, texts: [a, b] } = miniResultParts(batch, primaryMode, state.padZero);
@@ -40,8 +41,8 @@ export function initMiniBar() {
     <div id="miniRes" class="mini-res" data-shell-drag></div>
     <div class="mini-acts" data-shell-no-drag>
       <button type="button" id="miniAbsentBtn" class="mini-round" title="请假重抽" aria-label="请假重抽" data-action="mini-absent" hidden>${ICON_REDRAW}</button>
-      <button type="button" id="miniPickBtn" class="mini-pick" title="点击点名（Ctrl+Enter）" data-action="mini-draw">▶</button>
-      <button type="button" id="miniExpandBtn" class="mini-round" title="展开主窗口（Ctrl+Shift+F）" aria-label="展开主窗口" data-action="mini-expand">${ICON_EXPAND}</button>
+      <button type="button" id="miniPickBtn" class="mini-pick" title="点击点名（${keyHint('Enter')}）" data-action="mini-draw">▶</button>
+      <button type="button" id="miniExpandBtn" class="mini-round" title="展开主窗口（${keyHint(['Shift', 'F'])}）" aria-label="展开主窗口" data-action="mini-expand">${ICON_EXPAND}</button>
     </div>`);
   document.body.appendChild(shell);
   // A second start of Tavlo brings this window forward: the teacher wants it whole, not the capsule.

@@ -15,6 +15,7 @@ import { routeShowsRollCall } from './routes.js';
 import { closeDrawer } from './drawer.js';
 import { renderSidebar } from './sidebar.js';
 import { syncStage, syncStageDraw } from './stage-link.js';
+import { liftStageBlank } from './stage-blank.js';
 import { renderClassroom } from './classroom.js';
 import { renderMiniBar } from './mini-bar.js';
 import { playDrawAnimation } from './draw-animation.js';
@@ -38,6 +39,7 @@ export function runPick(isAbsent) {
     return;
   }
   session.rolling = true;
+  liftStageBlank();  // a new draw is for the class to see
   syncStageDraw(cls, decided.pool, decided.take, drawDuration(state.pickSpeed));
   const decidedOn = rosterKey(cls);
   playDrawAnimation(cls, decided.pool, decided.take, () => commitPick(cls.id, decidedOn, decided.winners));

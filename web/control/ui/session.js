@@ -9,6 +9,7 @@ export const session = {
   lastGroup: null,
   lastSeq: null,
   miniActive: false,
+  stageBlanked: false,
   editingClassId: null,
   reelAngle: 0,
 };

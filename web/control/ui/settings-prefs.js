@@ -1,5 +1,5 @@
 // The preference sections of the settings page: appearance, the external stage, roll-call,
-// sound and effects, reading aloud.
+// the classroom's devices (touch whiteboard, presenter remote), sound and effects, reading aloud.
 import { state, update } from './store.js';
 import { batchSize, steppedBatchSize } from '../core/draw.js';
 import { html } from './html.js';
@@ -11,6 +11,7 @@ import { playTick, playChime } from '../platform/audio.js';
 import { speak, getZhVoices } from '../platform/speech.js';
 import { section, row, switchCtl, segCtl, setButton } from './settings-rows.js';
 import { sliderCtl, resendStage } from './settings-sliders.js';
+import { applyTouchMode } from './touch-mode.js';
 
 const SPEECH_TEST_NAME = 'ruv';
 
@@ -52,6 +53,13 @@ const rollCallSection = () => section('班级点名', [
   row('抽取节奏', '磁带卷盘滚动时长倍率（标准 1.1 秒）', sliderCtl('pickSpeed', '抽取节奏')),
 ]);
 
+const devicesSection = () => section('教室设备', [
+  row('触屏模式', '交互白板上放大按键、长按代替右键；自动：触屏为主时开启',
+    segCtl('touchMode', [['自动', 'auto'], ['开', 'on'], ['关', 'off']], 'auto')),
+  row('翻页笔与键盘按键', 'PageDown、空格、回车、→ 点名；PageUp、← 撤销；B 或 . 大屏黑屏',
+    switchCtl('remoteKeys', '翻页笔与键盘按键')),
+]);
+
 const soundSection = () => section('音效与落定特效', [
   row('抽取音效', '纯本地代码实时合成，不加载音频文件', switchCtl('soundOn', '抽取音效')),
   row('音量', '', [sliderCtl('soundVolume', '音量'), setButton('试听', 'settings-sound-test', { disabled: !state.soundOn })]),
@@ -74,15 +82,16 @@ const speechSection = () => section('朗读', [
 ]);
 
 export const preferenceSections = () =>
-  [appearanceSection(), externalSection(), rollCallSection(), soundSection(), speechSection()];
+  [appearanceSection(), externalSection(), rollCallSection(), devicesSection(), soundSection(), speechSection()];
 
 // Switches whose state the top bar's toggles also show.
 const TOP_BAR_FIELDS = new Set(['soundOn', 'speechOn']);
-const SWITCH_FIELDS = new Set(['noRepeat', 'fairMode', 'padZero', 'soundOn', 'speechOn']);
+const SWITCH_FIELDS = new Set(['noRepeat', 'fairMode', 'padZero', 'remoteKeys', 'soundOn', 'speechOn']);
 const SEG_VALUES = {
   appearance: ['system', 'light', 'dark'],
   primaryMode: ['number', 'name'],
   effectLevel: ['full', 'light', 'off'],
+  touchMode: ['auto', 'on', 'off'],
 };
 
 function toggle(_event, el) {
@@ -97,6 +106,7 @@ function chooseSegment(_event, el) {
   if (!Object.hasOwn(SEG_VALUES, field) || !SEG_VALUES[field].includes(value)) return;
   update((s) => { s[field] = value; }, () => {
     if (field === 'appearance') applyAppearance();
+    if (field === 'touchMode') applyTouchMode();
     renderAll();
   });
 }

@@ -10,6 +10,7 @@ import { roundProgress } from '../core/draw.js';
 import { defineActions } from './actions.js';
 import { showClassCtxMenu } from './context-menu.js';
 import { navigate, classRoute, toolRoute } from './routes.js';
+import { keyHint } from './key-hints.js';
 
 const isFolded = (title) => Object.hasOwn(state.collapsedGroups, title) && state.collapsedGroups[title] === true;
 const searchText = () => ($('searchIn')?.value ?? '').trim().toLowerCase();
@@ -78,7 +79,7 @@ export function renderSidebar() {
   showSidebar($('sideFoot'), html`
     ${section('记录与设置')}
     ${entry('history', 'history', '历史记录', state.history.length)}
-    ${entry('settings', 'settings', '设置', '⌘,')}`);
+    ${entry('settings', 'settings', '设置', keyHint(','))}`);
 }
 
 function classById(id) {

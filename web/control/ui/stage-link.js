@@ -20,10 +20,14 @@ let channel = null;
 // The class the stage last heard of; undefined until the page's first redraw.
 let stageClassId;
 
+// What went out last, so that blanking and unblanking show the same thing again.
+let lastSend = null;
+
 function send(cls, items, settled, status, shows) {
+  lastSend = [cls, items, settled, status, shows];
   let payload;
   try {
-    payload = buildStagePayload(state, cls, items, settled, status, ACCENTS, false, shows);
+    payload = buildStagePayload(state, cls, items, settled, status, ACCENTS, session.stageBlanked, shows);
   } catch {
     return;
   }
@@ -33,6 +37,12 @@ function send(cls, items, settled, status, shows) {
     try { channel.postMessage(payload); } catch { /* a closed channel reaches nobody anyway */ }
   }
   if (hasShell()) invoke('sync_stage', { payload }).catch(() => {});
+}
+
+/** The last payload again, with the stage's blanked state as it is now. */
+export function resendStage() {
+  if (lastSend) send(...lastSend);
+  else send(getCls() ?? null, session.lastPickBatch, true, '');
 }
 
 export function syncStage(cls, batch, settled = false, status = '') {

@@ -4,6 +4,7 @@ import { $ } from './dom.js';
 import { icon } from './catalogue.js';
 import { state } from './store.js';
 import { hasShell } from '../platform/shell.js';
+import { keyHint } from './key-hints.js';
 
 export function setTopBar(title, subtitle) {
   const titleEl = $('tbTitle');
@@ -34,4 +35,5 @@ export function initTopBar() {
   const search = $('searchIco');
   if (search) search.innerHTML = String(icon('search'));
   $('miniBtn').hidden = !hasShell();
+  $('miniBtn').title = `收起为置顶紧凑胶囊悬浮球（${keyHint(['Shift', 'F'])}）`;
 }
