@@ -64,16 +64,24 @@ export async function launchWebKit({ binary, setOffline }) {
   return {
     engine: 'webkit',
     async newContext(options = {}) {
-      const driver = await startDriver(env);
-      try {
-        const context = await WebKitContext.open(driver.url, binary, options);
-      context.network = setOffline;
-        contexts.add(context);
-        context.onClose = () => { contexts.delete(context); driver.stop(); };
-        return context;
-      } catch (err) {
-        driver.stop();
-        throw err;
+      // A session whose browser never answers (a loaded machine can lose its start-up) is given
+      // up after a minute and started again with a fresh driver.
+      for (let attempt = 1; ; attempt++) {
+        const driver = await startDriver(env);
+        let timer;
+        try {
+          const context = await Promise.race([WebKitContext.open(driver.url, binary, options),
+            new Promise((_, fail) => { timer = setTimeout(() => fail(new Error('WebKit session did not start in 60 s')), 60_000); })]);
+          context.network = setOffline;
+          contexts.add(context);
+          context.onClose = () => { contexts.delete(context); driver.stop(); };
+          return context;
+        } catch (err) {
+          driver.stop();
+          if (attempt >= 3) throw err;
+        } finally {
+          clearTimeout(timer);
+        }
       }
     },
     async close() {
