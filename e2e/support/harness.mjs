@@ -72,8 +72,9 @@ export function chromiumOnly(reason) {
   return engine === 'chromium' ? {} : { skip: `Chromium only: ${reason}` };
 }
 
-export async function launchBrowser() {
-  if (engine === 'webkit') {
+/** Launches the test engine, or `which` ('chromium' | 'webkit') where a benchmark wants both. */
+export async function launchBrowser(which = engine) {
+  if (which === 'webkit') {
     const { launchWebKit } = await import('./webkit/browser.mjs');
     const build = process.env.TAVLO_BUILD_DIR ? resolve(process.env.TAVLO_BUILD_DIR) : join(repoRoot, 'build');
     return launchWebKit({
