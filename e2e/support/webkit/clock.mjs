@@ -56,20 +56,26 @@ export class WebKitClock {
 
   async runFor(ms) {
     await this.installed();
-    // Timer by timer, letting the page's promise work run between them (a message-channel turn,
-    // which no browser clamps the way it clamps nested timeouts).
-    await this.page.script(`async (ms) => {
-      const c = window.__tavloClock;
-      const end = c.now + ms;
-      const channel = new MessageChannel();
-      const turn = () => new Promise((ok) => { channel.port1.onmessage = () => ok(); channel.port2.postMessage(0); });
-      for (;;) {
-        const due = c.timerHeap?.peek()?.callAt ?? Infinity;
-        if (due > end) { c.tick(end - c.now); await turn(); return; }
-        c.tick(Math.max(0, due - c.now));
-        await turn();
-      }
-    }`, ms);
+    // Timer by timer, the page's promise callbacks run between them, and every 250 ms of page
+    // time a real task turn (a message-channel turn, which no browser clamps as it clamps nested
+    // timeouts) for the rest; in slices of 5 s, so that no one script outlasts WebDriver's limit.
+    for (let left = ms; ; left -= 5000) {
+      await this.page.script(`async (ms) => {
+        const c = window.__tavloClock;
+        const end = c.now + ms;
+        const channel = new MessageChannel();
+        const turn = () => new Promise((ok) => { channel.port1.onmessage = () => ok(); channel.port2.postMessage(0); });
+        let lastTurn = c.now;
+        for (;;) {
+          const due = c.timerHeap?.peek()?.callAt ?? Infinity;
+          c.tick(Math.max(0, Math.min(due, end) - c.now));
+          for (let i = 0; i < 5; i++) await null;
+          if (c.now - lastTurn >= 250 || due > end) { await turn(); lastTurn = c.now; }
+          if (due > end) return;
+        }
+      }`, Math.min(left, 5000));
+      if (left <= 5000) break;
+    }
   }
 
   async fastForward(ms) {

@@ -16,7 +16,7 @@ const isRetryable = (err) => err instanceof wdError.ElementClickInterceptedError
   err instanceof wdError.MoveTargetOutOfBoundsError;
 const isGone = (err) => err instanceof wdError.NoSuchWindowError;
 // A script sent while the page navigates can land in the old document or find none.
-const isNavigating = (err) => err instanceof wdError.JavascriptError && /navigat|destroyed|unload/i.test(err.message);
+const isNavigating = (err) => /navigat|destroyed|unload/i.test(err?.message ?? '');
 
 const KEYS = {
   Control: Key.CONTROL, ControlOrMeta: Key.CONTROL, Shift: Key.SHIFT, Alt: Key.ALT, Meta: Key.META,
@@ -511,6 +511,8 @@ class Mouse {
   async click(x, y, { button = 'left', clickCount = 1 } = {}) {
     await this.page.act((d) => this.clickRaw(d, x, y, button, clickCount));
   }
+
+  async dblclick(x, y, { button = 'left' } = {}) { await this.click(x, y, { button, clickCount: 2 }); }
 
   async move(x, y) { await this.page.act((d) => this.at(d, x, y).perform()); }
   async down({ button = 'left' } = {}) { await this.page.act((d) => d.actions().press(BUTTONS[button]).perform()); }
