@@ -1,7 +1,7 @@
 // The large record the benchmarks load: 100 classes × 60 students, rounds under way, pick counts
 // and 2000 history entries.
-const SURNAMES = '赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜';
-const GIVEN = '子涵浩然一诺欣怡梓轩雨桐宇航思源嘉怡俊熙若曦博文语嫣天佑';
+export const SURNAMES = '赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜';
+export const GIVEN = '子涵浩然一诺欣怡梓轩雨桐宇航思源嘉怡俊熙若曦博文语嫣天佑';
 
 export function largeState() {
   const classes = [];

@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { loadavg, cpus } from 'node:os';
 import { startServer, launchBrowser, openPage, repoRoot } from '../e2e/support/harness.mjs';
-import { largeState } from './large-state.mjs';
+import { largeState, SURNAMES, GIVEN } from './large-state.mjs';
 
 const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
 const RUNS = Number(argAfter('--runs')) || 7;

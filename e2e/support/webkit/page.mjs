@@ -14,7 +14,6 @@ const isAlertOpen = (err) => err instanceof wdError.UnexpectedAlertOpenError;
 const isRetryable = (err) => err instanceof wdError.ElementClickInterceptedError ||
   err instanceof wdError.ElementNotInteractableError || err instanceof wdError.StaleElementReferenceError ||
   err instanceof wdError.MoveTargetOutOfBoundsError;
-const isGone = (err) => err instanceof wdError.NoSuchWindowError;
 // A script sent while the page navigates can land in the old document or find none.
 const isNavigating = (err) => /navigat|destroyed|unload/i.test(err?.message ?? '');
 
