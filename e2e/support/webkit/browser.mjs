@@ -141,18 +141,7 @@ export class WebKitContext {
   async addInitScript(script, arg) {
     const source = typeof script === 'function' ? `(${script})(${arg === undefined ? '' : JSON.stringify(arg)});` : String(script);
     this.initScripts.push(source);
-    await this.sendInitScripts();
-  }
-
-  /** The page clock's own init script, kept right after the harness's hooks. */
-  async setClockScript(source) {
-    this.clockScript = source;
-    await this.sendInitScripts();
-  }
-
-  async sendInitScripts() {
-    const [hooks, ...rest] = this.initScripts;
-    await this.control({ initScripts: [hooks, ...(this.clockScript ? [this.clockScript] : []), ...rest] }, this.anyHandle());
+    await this.control({ initScripts: this.initScripts }, this.anyHandle());
   }
 
   anyHandle() {

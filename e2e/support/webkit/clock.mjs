@@ -1,7 +1,7 @@
 // Playwright's page clock for WebKit: @sinonjs/fake-timers installed in the page, with the same
 // verbs. Time flows after install (a real interval moves it) until pauseAt or setFixedTime; runFor
 // then fires timers and animation frames (16 ms apart) in order, as Playwright's clock does. It acts on the
-// context: later documents start on it too (see remember).
+// current document only: a reload after install starts on real time again.
 import { buildSync } from 'esbuild';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -20,50 +20,24 @@ function fakeTimersSource() {
 const FAKED = ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date', 'requestAnimationFrame',
   'cancelAnimationFrame', 'requestIdleCallback', 'cancelIdleCallback', 'performance'];
 
-const INSTALL = `(source, now, toFake) => {
-  if (window.__tavloClock) return;
-  (0, eval)(source);
-  const real = { setInterval: setInterval.bind(window), clearInterval: clearInterval.bind(window), now: Date.now };
-  const clock = window.__tavloClock = __tavloFakeTimers.withGlobal(window).install({ now, toFake: toFake.filter((n) => n in window), loopLimit: 100000 });
-  let last = real.now();
-  const flow = () => { const t = real.now(); clock.tick(t - last); last = t; };
-  clock.__flow = (on) => {
-    if (clock.__timer) real.clearInterval(clock.__timer);
-    clock.__timer = on ? real.setInterval(flow, 16) : null;
-    last = real.now();
-  };
-  clock.__flow(true);
-}`;
-
-const REPLAY = `(steps) => {
-  const c = window.__tavloClock;
-  for (const [verb, t] of steps) {
-    if (verb === 'pauseAt') { c.__flow(false); if (t > c.now) c.jump(t - c.now); }
-    if (verb === 'setFixedTime') { c.__flow(false); c.setSystemTime(t); }
-    if (verb === 'setSystemTime') c.setSystemTime(t);
-    if (verb === 'resume') c.__flow(true);
-  }
-}`;
-
 export class WebKitClock {
   constructor(page) { this.page = page; }
 
   async install({ time } = {}) {
-    const now = time === undefined ? Date.now() : +time;
-    await this.page.script(INSTALL, fakeTimersSource(), now, FAKED);
-    this.replay = [];
-    this.now = now;
-    await this.remember();
-  }
-
-  /**
-   * Later documents of the context start on the same clock, as Playwright's do: installed at the
-   * install time, then the pauses and jumps made since, replayed at document start.
-   */
-  async remember(verb, arg) {
-    if (verb) this.replay.push([verb, arg]);
-    await this.page.ctx.setClockScript(`(${INSTALL})(${JSON.stringify(fakeTimersSource())}, ${this.now}, ${JSON.stringify(FAKED)});
-      (${REPLAY})(${JSON.stringify(this.replay)});`);
+    await this.page.script(`(source, now, toFake) => {
+      if (window.__tavloClock) return;
+      (0, eval)(source);
+      const real = { setInterval: setInterval.bind(window), clearInterval: clearInterval.bind(window), now: Date.now };
+      const clock = window.__tavloClock = __tavloFakeTimers.withGlobal(window).install({ now: now ?? Date.now(), toFake: toFake.filter((n) => n in window), loopLimit: 100000 });
+      let last = real.now();
+      const flow = () => { const t = real.now(); clock.tick(t - last); last = t; };
+      clock.__flow = (on) => {
+        if (clock.__timer) real.clearInterval(clock.__timer);
+        clock.__timer = on ? real.setInterval(flow, 16) : null;
+        last = real.now();
+      };
+      clock.__flow(true);
+    }`, fakeTimersSource(), time === undefined ? null : +time, FAKED);
   }
 
   async installed() {
@@ -78,7 +52,6 @@ export class WebKitClock {
       if (t < c.now) throw new Error('Cannot fast-forward to the past');
       c.jump(t - c.now);
     }`, +time);
-    await this.remember('pauseAt', +time);
   }
 
   async runFor(ms) {
@@ -113,18 +86,15 @@ export class WebKitClock {
   async setFixedTime(time) {
     await this.installed();
     await this.page.script('(t) => { const c = window.__tavloClock; c.__flow(false); c.setSystemTime(t); }', +time);
-    await this.remember('setFixedTime', +time);
   }
 
   async setSystemTime(time) {
     await this.installed();
     await this.page.script('(t) => { window.__tavloClock.setSystemTime(t); }', +time);
-    await this.remember('setSystemTime', +time);
   }
 
   async resume() {
     await this.installed();
     await this.page.script('() => { window.__tavloClock.__flow(true); }');
-    await this.remember('resume');
   }
 }
