@@ -10,6 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { loadavg, cpus } from 'node:os';
 import { startServer, launchBrowser, openPage, repoRoot } from '../e2e/support/harness.mjs';
+import { largeState, SURNAMES, GIVEN } from './large-state.mjs';
 
 const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
 const RUNS = Number(argAfter('--runs')) || 7;
@@ -48,31 +49,6 @@ async function buildBaselinePage(rev) {
   execFileSync('sh', ['-c', 'git archive "$1" web/control web/manifest.json bench/page-hooks.js | tar -x -C "$2"', 'sh', rev, src], { cwd: repoRoot });
   await buildBenchPage(src, join(base, 'web'));
   return join(base, 'web');
-}
-
-const SURNAMES = '赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜';
-const GIVEN = '子涵浩然一诺欣怡梓轩雨桐宇航思源嘉怡俊熙若曦博文语嫣天佑';
-
-function largeState() {
-  const classes = [];
-  const drawnByClass = {};
-  const pickCountsByClass = {};
-  for (let c = 0; c < 100; c++) {
-    const id = `${23 + (c % 3)}${String(c).padStart(2, '0')}`;
-    const students = Array.from({ length: 60 }, (_, i) => ({
-      no: i + 1,
-      name: SURNAMES[(c + i) % SURNAMES.length] + GIVEN[(i * 7) % GIVEN.length] + GIVEN[(i * 3 + c) % GIVEN.length],
-    }));
-    classes.push({ id, title: `${['初一', '初二', '初三'][c % 3]} ${c + 1} 班`, students, ...(c % 10 === 0 ? { group: `兴趣组 ${c / 10}` } : {}) });
-    drawnByClass[id] = students.slice(0, c % 60).map((s) => s.no);
-    pickCountsByClass[id] = Object.fromEntries(students.map((s) => [String(s.no), (s.no * 7 + c) % 5]));
-  }
-  const history = Array.from({ length: 2000 }, (_, i) => ({
-    ts: `2026/3/${1 + (i % 28)} 09:${String(i % 60).padStart(2, '0')}:00`, kind: '点名',
-    cls: classes[i % 100].title, text: `${String(1 + (i % 60)).padStart(2, '0')} ${classes[i % 100].students[i % 60].name}`,
-  }));
-  return { rosterName: '基准名单', classes, drawnByClass, pickCountsByClass, history,
-    activeClassId: classes[0].id, selected: `cls:${classes[0].id}`, soundOn: false, speechOn: false };
 }
 
 // The statistics page reads the whole log: all 2000 entries are draws of the class it shows,

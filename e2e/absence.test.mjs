@@ -2,7 +2,7 @@
 // the capsule, grouping and random order all leave them out until the day is over.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, storedState, pauseClock } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, storedState, pauseClock, chromiumOnly } from './support/harness.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -27,7 +27,7 @@ async function open(state) {
 
 const awayChip = (page, no) => page.locator(`.absent-panel [data-action="roll-away-toggle"][data-no="${no}"]`);
 
-test('a tap in the 今日缺席 panel marks a student away; draws and counters leave them out', async () => {
+test('a tap in the 今日缺席 panel marks a student away; draws and counters leave them out', chromiumOnly('the page clock held across a reload; the WebKit clock acts on the current document'), async () => {
   const { page, errors, close } = await open(record());
   await awayChip(page, 1).click();
   await awayChip(page, 3).click();
@@ -68,7 +68,7 @@ test('the round panel marks a drawn student away with its own key, and the capsu
   await close();
 });
 
-test('marks of an earlier day are gone at the next start; today\'s stay', async () => {
+test('marks of an earlier day are gone at the next start; today\'s stay', chromiumOnly('the page clock held across a reload; the WebKit clock acts on the current document'), async () => {
   for (const [date, expected] of [['2025-09-01', 0], [TODAY, 1]]) {
     const { page, close } = await open(record({ absentToday: { date, byClass: { A1: { 4: '请假' } } } }));
     assert.equal(await page.locator('.absent-panel .is-absent').count(), expected, date);
@@ -76,7 +76,7 @@ test('marks of an earlier day are gone at the next start; today\'s stay', async 
   }
 });
 
-test('grouping and random order leave out the students away today', async () => {
+test('grouping and random order leave out the students away today', chromiumOnly('the page clock held across a reload; the WebKit clock acts on the current document'), async () => {
   const absentToday = { date: TODAY, byClass: { A1: { 2: '缺席' } } };
   for (const [route, key] of [['tool:seq', 'seq-shuffle'], ['tool:group', 'group-make']]) {
     const { page, close } = await open(record({ selected: route, absentToday }));

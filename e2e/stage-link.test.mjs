@@ -1,6 +1,6 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, shellCalls } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, shellCalls, chromiumOnly } from './support/harness.mjs';
 
 const KEY = 'tavlo_stage_payload';
 const MEMBERS = ['classTitle', 'progress', 'primaryMode', 'settled', 'status', 'externalScale', 'accentColor', 'items', 'effectLevel'];
@@ -98,7 +98,8 @@ test('a three-student draw reaches the stage in batch order, settled, with the r
   await close();
 });
 
-test('in a browser the stage opens as a named window and the current result follows 380 ms later', async () => {
+test('in a browser the stage opens as a named window and the current result follows 380 ms later',
+  chromiumOnly('the empty stage comes from request interception (context.route), which WebDriver lacks'), async () => {
   const { page, context, close } = await openWithClock({});
   // The stage's own handshake would also send; an empty stage keeps only the timer's send in view.
   await context.route('**/stage.html', (route) => route.fulfill({ contentType: 'text/html', body: '<title>s</title>' }));

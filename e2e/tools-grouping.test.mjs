@@ -152,7 +152,11 @@ test('a long class title shortens the drop-down in a narrow window, not the labe
   const heights = await page.locator('.opt-lbl').evaluateAll((labels) => labels.map((l) => l.getBoundingClientRect().height));
   assert.equal(heights.length, 2);
   assert.equal(heights[0], heights[1], `班级 ${heights[0]} px high, 显示学号 ${heights[1]} px`);
-  const row = await page.locator('.opt-row').first().evaluate((el) => el.scrollWidth <= el.clientWidth);
+  // Boxes, not scrollWidth: WebKit counts the clipped text inside a select as the row's overflow.
+  const row = await page.locator('.opt-row').first().evaluate((el) => {
+    const right = el.getBoundingClientRect().right;
+    return [...el.children].every((c) => c.getBoundingClientRect().right <= right + 0.5);
+  });
   assert.equal(row, true);
   await close();
 });

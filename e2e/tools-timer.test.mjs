@@ -10,7 +10,8 @@ after(async () => { await browser?.close(); await server?.close(); });
 const view = async (page) => ({
   time: await page.locator('#timerTime').innerText(),
   key: await page.locator('[data-action="timer-toggle"]').innerText(),
-  offset: await page.locator('#timerArc').evaluate((el) => el.style.strokeDashoffset),
+  // The length alone: WebKit writes a zero offset back as 0px, Chromium as 0.
+  offset: await page.locator('#timerArc').evaluate((el) => String(parseFloat(el.style.strokeDashoffset))),
 });
 
 test('start, pause at 01:23, resume, reset; the ring shrinks with the time', async () => {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs the benchmarks on the built program: the native cold start against a bare WebKitGTK
-# window, then the page benchmarks in Chromium, then the spreadsheet import and first render in
-# WebKitGTK beside Chromium. Prints figures; asserts nothing.
+# window, the draw animation's frames in WebKitGTK beside Chromium (pinned to two cores), then
+# the page benchmarks in Chromium, then the spreadsheet import and first render in WebKitGTK
+# beside Chromium. Prints figures; asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 [[ -x build/tavlo ]] || scripts/build.sh
 node bench/native/cold_start.mjs "$@"
+node bench/frames.mjs
 if [[ -f bench/run.mjs ]]; then node bench/run.mjs; fi
 node bench/spreadsheet-import.mjs

@@ -8,7 +8,7 @@ BUILD_PKGS=(cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrot
   nlohmann-json3-dev libgtest-dev libespeak-ng-dev librsvg2-bin libsqlite3-dev)
 RUN_PKGS=(fonts-noto-cjk fonts-noto-color-emoji espeak-ng-data)
 TEST_PKGS=(xvfb openbox xdotool x11-utils x11-xserver-utils xserver-xorg-video-dummy xserver-xorg-core
-  imagemagick sqlite3 dbus-daemon chromium fonts-noto-cjk desktop-file-utils appstream dpkg-dev file clang-format
+  imagemagick sqlite3 dbus-daemon chromium webkit2gtk-driver fonts-noto-cjk desktop-file-utils appstream dpkg-dev file clang-format
   shared-mime-info)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
@@ -28,7 +28,8 @@ if ((${#missing[@]})); then
     apt-get install -y -qq --no-install-recommends "$@" >/dev/null' apt "${missing[@]}"
 fi
 
-# The dev tools (esbuild, playwright-core, eslint) come from npm; node_modules is rebuilt when the lock changes.
+# The dev tools (esbuild, playwright-core, selenium-webdriver, fake timers, eslint) come from npm;
+# node_modules is rebuilt when the lock changes.
 stamp=node_modules/.tavlo-lock
 if [[ ! -f "$stamp" ]] || ! cmp -s package-lock.json "$stamp"; then
   npm ci --no-audit --no-fund --loglevel=error

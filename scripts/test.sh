@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test layer:
-# C++ units (ctest), JS units, browser end-to-end (Chromium), shell end-to-end (Xvfb + openbox),
-# the install/package check, and lint (clang-format, ESLint). Ends with one summary line "N passed, N failed".
+# C++ units (ctest), JS units, browser end-to-end in Chromium and in WebKitGTK, shell end-to-end
+# (Xvfb + openbox), the install/package check, and lint (clang-format, ESLint).
+# Layers run side by side in lanes (each layer's output is printed whole when it ends, with its own
+# summary); ends with one summary line "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,19 +24,28 @@ count_node() {
   echo "${p:-0} ${f:-0}"
 }
 
+# Runs one layer into its log; its exit code goes beside the log. Layer names are file-name safe.
 run_layer() {
   local name=$1 kind=$2; shift 2
-  local log="$LOG_DIR/$name.log" rc p f
+  local log="$LOG_DIR/$name.log"
+  echo "$kind" >"$LOG_DIR/$name.kind"
+  "$@" >"$log" 2>&1
+  echo $? >"$LOG_DIR/$name.rc"
+}
+
+# Prints a finished layer and adds its counts.
+report_layer() {
+  local name=$1 log="$LOG_DIR/$1.log" kind rc p f
+  kind=$(cat "$LOG_DIR/$name.kind"); rc=$(cat "$LOG_DIR/$name.rc" 2>/dev/null || echo 1)
   echo "=== $name"
-  "$@" 2>&1 | tee "$log"
-  rc=${PIPESTATUS[0]}
+  cat "$log"
   if [[ $kind == node ]]; then
     read -r p f < <(count_node "$log")
   else # ctest: "N% tests passed, M tests failed out of T"
-    local line
+    local line t
     line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
     f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    local t; t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
+    t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
     f=${f:-0}; t=${t:-0}; p=$((t - f))
   fi
   if [[ $rc -ne 0 && ${f:-0} -eq 0 ]]; then f=1; fi  # a crashed runner counts as a failure
@@ -43,17 +54,40 @@ run_layer() {
   echo "--- $name: $p passed, $f failed"
 }
 
-run_layer "c++ units" ctest ctest --test-dir build --output-on-failure -j"$(nproc)"
-run_layer "js units" node node --test web/test/ tests/shell-scripts/
-run_layer "browser e2e" node node --test e2e/
+# A lane runs its layers one after the other; lanes run at the same time. The shell layer has a
+# lane of its own: its windows, timings and openbox must not share the CPU with a second Xvfb
+# lane's browsers more than the two cores allow.
+lane() {
+  while (($#)); do
+    local spec=$1; shift
+    IFS='|' read -r name kind cmd <<<"$spec"
+    # shellcheck disable=SC2086  # the command is a word list
+    run_layer "$name" "$kind" $cmd
+  done
+}
+
+LANE_UNITS=("c++-units|ctest|ctest --test-dir build --output-on-failure -j$(nproc)"
+  "js-units|node|node --test web/test/ tests/shell-scripts/"
+  "lint|node|scripts/lint.sh")
+LANE_BROWSERS=("browser-e2e-chromium|node|node --test e2e/"
+  "browser-e2e-webkit|node|env TAVLO_E2E_ENGINE=webkit node --test e2e/")
+LANE_SHELL=()
 if compgen -G "tests/shell/*.test.mjs" >/dev/null; then
-  run_layer "shell e2e" node node --test --test-concurrency=1 tests/shell/
+  LANE_SHELL+=("shell-e2e|node|node --test --test-concurrency=1 tests/shell/")
 fi
 if compgen -G "tests/install/*.test.mjs" >/dev/null; then
-  run_layer "install" node node --test --test-concurrency=1 tests/install/
+  LANE_SHELL+=("install|node|node --test --test-concurrency=1 tests/install/")
 fi
 
-run_layer "lint" node scripts/lint.sh
+started=$(date +%s)
+lane "${LANE_UNITS[@]}" "${LANE_BROWSERS[@]}" &
+lane_browsers=$!
+lane "${LANE_SHELL[@]}" &
+lane_shell=$!
+wait "$lane_browsers" "$lane_shell"
+
+for name in "${LANE_UNITS[@]%%|*}" "${LANE_BROWSERS[@]%%|*}" "${LANE_SHELL[@]%%|*}"; do report_layer "$name"; done
+echo "layers took $(($(date +%s) - started)) s"
 
 if ((${#failed_layers[@]})); then echo "failed layers: ${failed_layers[*]}"; fi
 echo "$total_pass passed, $total_fail failed"

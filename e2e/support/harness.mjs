@@ -1,5 +1,22 @@
-// Browser test harness: serves build/web on 127.0.0.1 and drives Debian's Chromium
-// with playwright-core. Shell-dependent branches run against a recording tavloShell.
+// Browser test harness: serves build/web on 127.0.0.1 and drives the pages in one of two engines,
+// chosen by TAVLO_E2E_ENGINE: "chromium" (default; Debian's Chromium through playwright-core) or
+// "webkit" (WebKitGTK, the engine Tavlo ships, through WebKitWebDriver and build/tavlo_test_browser).
+// Shell-dependent branches run against a recording tavloShell.
+//
+// Every test is written once and runs in both engines. In WebKit the page, context and locator
+// objects are ours (e2e/support/webkit/), shaped like Playwright's, covering what the tests use:
+//   browser.newContext({ viewport, colorScheme }), context.newPage() / addInitScript() / close(),
+//   page.goto / reload / title / url / evaluate / waitForFunction / waitForSelector /
+//     waitForLoadState / setViewportSize / emulateMedia / on('pageerror' | 'dialog') /
+//     waitForEvent('popup' | 'close' | 'filechooser' | 'download') / keyboard / mouse / clock,
+//   page.click / fill / textContent / $$eval / ... (selector first) and page.locator(css) or
+//   page.getByRole(role, { name, exact }) with .nth / .first / .last / .locator, and on a locator
+//     click ({ button, position }) / fill / press / selectOption / setInputFiles / textContent /
+//     inputValue / isVisible / isDisabled / count / evaluate / evaluateAll / boundingBox / waitFor.
+// Selectors are CSS plus a trailing :text-is("…"). Clicks wait for the element to be visible,
+// enabled and still, as Playwright's do. Keep tests to plain DOM queries, clicks and keys; where a
+// test needs what only Chromium has (request interception with context.route, for example), give
+// it `chromiumOnly('reason')` as its options: test('…', chromiumOnly('why'), async () => …).
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
@@ -15,9 +32,14 @@ const TYPES = {
   '.json': 'application/json', '.png': 'image/png', '.css': 'text/css',
 };
 
+// Servers of this test process: a WebKit context goes offline by having them drop connections.
+const servers = new Set();
+
 /** Static server for build/web on a free loopback port. */
 export async function startServer(root = webRoot) {
+  const state = { offline: false };
   const server = createServer(async (req, res) => {
+    if (state.offline) { req.socket.destroy(); return; }
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
     const file = join(root, path === '/' ? 'index.html' : path);
     if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
@@ -31,7 +53,11 @@ export async function startServer(root = webRoot) {
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}`, close: () => new Promise((ok) => server.close(ok)) };
+  servers.add(state);
+  return {
+    url: `http://127.0.0.1:${port}`,
+    close: () => { servers.delete(state); return new Promise((ok) => server.close(ok)); },
+  };
 }
 
 function chromiumPath() {
@@ -39,7 +65,23 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
-export async function launchBrowser() {
+export const engine = process.env.TAVLO_E2E_ENGINE === 'webkit' ? 'webkit' : 'chromium';
+
+/** Test options that run a test in Chromium only, saying why WebKit cannot run it. */
+export function chromiumOnly(reason) {
+  return engine === 'chromium' ? {} : { skip: `Chromium only: ${reason}` };
+}
+
+/** Launches the test engine, or `which` ('chromium' | 'webkit') where a benchmark wants both. */
+export async function launchBrowser(which = engine) {
+  if (which === 'webkit') {
+    const { launchWebKit } = await import('./webkit/browser.mjs');
+    const build = process.env.TAVLO_BUILD_DIR ? resolve(process.env.TAVLO_BUILD_DIR) : join(repoRoot, 'build');
+    return launchWebKit({
+      binary: join(build, 'tavlo_test_browser'),
+      setOffline: (offline) => { for (const s of servers) s.offline = offline; },
+    });
+  }
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
