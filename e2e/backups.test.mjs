@@ -76,7 +76,7 @@ test('at start a newer backup replaces the stored record and says so until dismi
       const notice = page.locator('.notice', { hasText: '已从 2026-05-20 08:00:00 的备份（关闭时）恢复' });
       await notice.waitFor();
       assert.equal((await storedState(page)).rosterName, '备份里的名单', what);
-      assert.equal(await page.locator('.sidebar').getByText('备份班').count(), 1, `${what}: drawn`);
+      assert.equal(await page.locator('.sidebar', { hasText: '备份班' }).count(), 1, `${what}: drawn`);
       await notice.locator('button:text-is("关闭")').click();
       await notice.waitFor({ state: 'detached' });
     } else {

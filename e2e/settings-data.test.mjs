@@ -27,7 +27,7 @@ async function openSettings(state, accept = false) {
 }
 
 // Found by its heading: other sections come and go above it.
-const rosterGroup = (page) => page.locator('.set-sec', { hasText: '名单来源与班级管理' }).locator('xpath=following-sibling::div[1]');
+const rosterGroup = (page) => page.locator('.set-group[aria-label="名单来源与班级管理"]');
 const rowOf = (page, title) => page.locator('.set-row', { has: page.locator('.set-title', { hasText: title }) });
 const toastText = (page) => page.locator('#toast').textContent();
 

@@ -3,7 +3,11 @@
 // the sidebar scrolls without a swipe. Touch emulation (a coarse pointer) is Chromium's.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, storedState, chromiumOnly } from './support/harness.mjs';
+
+// WebKit's WebDriver session emulates no touch screen (no coarse pointer, touch events or taps),
+// which is what these tests are about.
+const TOUCH = chromiumOnly('needs touch emulation: a coarse pointer, touch events and taps');
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -48,7 +52,7 @@ async function touchPage(extra = {}, viewport = { width: 1366, height: 768 }) {
   return openPage(browser, server, { state: record(extra), viewport, hasTouch: true, shell: true });
 }
 
-test('自动 follows the coarse pointer; 开 and 关 override it; the settings row switches it', async () => {
+test('自动 follows the coarse pointer; 开 and 关 override it; the settings row switches it', TOUCH, async () => {
   const cases = [
     [{ touchMode: 'auto' }, true, true], [{ touchMode: 'off' }, true, false],
     [{ touchMode: 'auto' }, false, false], [{ touchMode: 'on' }, false, true],
@@ -67,7 +71,7 @@ test('自动 follows the coarse pointer; 开 and 关 override it; the settings r
   await close();
 });
 
-test('every target is at least 44 × 44 px with 8 px between targets, on every page', async () => {
+test('every target is at least 44 × 44 px with 8 px between targets, on every page', TOUCH, async () => {
   const routes = ['cls:K1', 'settings', 'history', 'welcome', ...TOOL_IDS.map((id) => `tool:${id}`)];
   const { page, close } = await touchPage();
   const problems = [];
@@ -86,7 +90,7 @@ test('every target is at least 44 × 44 px with 8 px between targets, on every p
   await close();
 });
 
-test('the draw key is at least 96 px high, and the capsule and the class menu keep the sizes too', async () => {
+test('the draw key is at least 96 px high, and the capsule and the class menu keep the sizes too', TOUCH, async () => {
   const { page, close } = await touchPage();
   assert.ok((await page.locator('#btnPick').boundingBox()).height >= 96);
   await page.locator('.side-item[data-class-id="K2"]').click({ button: 'right' });
@@ -126,7 +130,7 @@ test('the layout stays inside the window at 1366 × 768 and 1920 × 1080, wide a
   }
 });
 
-test('a tap draws; a long press opens the class menu and the release does not also open the class', async () => {
+test('a tap draws; a long press opens the class menu and the release does not also open the class', TOUCH, async () => {
   const { page, close } = await touchPage();
   await page.tap('#btnPick');
   await page.waitForFunction(() => (JSON.parse(localStorage.getItem('tavlo_web_v41_state')).history ?? []).length === 1, null, { timeout: 10000 });
@@ -160,7 +164,7 @@ test('a tap draws; a long press opens the class menu and the release does not al
   await close();
 });
 
-test('the sidebar scrolls to its last class without a swipe, by the wheel a whiteboard pen sends', async () => {
+test('the sidebar scrolls to its last class without a swipe, by the wheel a whiteboard pen sends', TOUCH, async () => {
   const { page, close } = await touchPage({ classes: classes(40) });
   const list = page.locator('#sideList');
   const box = await list.boundingBox();

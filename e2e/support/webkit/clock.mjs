@@ -24,9 +24,10 @@ export class WebKitClock {
   constructor(page) { this.page = page; }
 
   async install({ time } = {}) {
-    await this.page.script(`(source, now, toFake) => {
+    // The timers' code is part of the script itself: the pages' content policy refuses eval.
+    await this.page.script(`(now, toFake) => {
       if (window.__tavloClock) return;
-      (0, eval)(source);
+      ${fakeTimersSource()}
       const real = { setInterval: setInterval.bind(window), clearInterval: clearInterval.bind(window), now: Date.now };
       const clock = window.__tavloClock = __tavloFakeTimers.withGlobal(window).install({ now: now ?? Date.now(), toFake: toFake.filter((n) => n in window), loopLimit: 100000 });
       let last = real.now();
@@ -37,7 +38,7 @@ export class WebKitClock {
         last = real.now();
       };
       clock.__flow(true);
-    }`, fakeTimersSource(), time === undefined ? null : +time, FAKED);
+    }`, time === undefined ? null : +time, FAKED);
   }
 
   async installed() {

@@ -35,7 +35,10 @@ export function keyChord(name) {
 
 /** The function source and the call that runs it in the page with the given arguments. */
 function callable(fn) {
-  return typeof fn === 'function' ? String(fn) : `() => (0, eval)(${JSON.stringify(String(fn))})`;
+  // A string is an expression (or a function's source) written into the script, never eval'd:
+  // the pages' content policy refuses eval.
+  return typeof fn === 'function' ? String(fn)
+    : `() => { const value = (${String(fn)}); return typeof value === 'function' ? value() : value; }`;
 }
 
 export class WebKitPage {

@@ -6,7 +6,7 @@ import { html } from './html.js';
 
 export const section = (title, rows) => html`
   <div class="set-sec">${title}</div>
-  <div class="set-group">${rows}</div>`;
+  <div class="set-group" role="group" aria-label="${title}">${rows}</div>`;
 
 export const row = (title, hint, controls, extraClass = '') => html`
   <div class="set-row ${extraClass}">
