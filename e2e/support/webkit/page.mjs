@@ -209,7 +209,8 @@ export class WebKitPage {
       await this.ctx.exclusive(this.handle, (d) => d.manage().window().setRect(outer));
       const [w, h] = await this.script('() => [innerWidth, innerHeight]');
       if (w === size.width && h === size.height) return;
-      outer = { width: outer.width + size.width - w, height: outer.height + size.height - h };
+      // The outer size is never below the inner one: a reading taken mid-resize must not ask for less.
+      outer = { width: Math.max(size.width, outer.width + size.width - w), height: Math.max(size.height, outer.height + size.height - h) };
       await sleep(50);
     }
   }
