@@ -59,8 +59,8 @@ report_layer() {
 # lane's browsers more than the two cores allow.
 lane() {
   while (($#)); do
-    local spec=$1; shift
-    IFS='|' read -r name kind cmd <<<"$spec"
+    local layer=$1; shift
+    IFS='|' read -r name kind cmd <<<"$layer"
     # shellcheck disable=SC2086  # the command is a word list
     run_layer "$name" "$kind" $cmd
   done
