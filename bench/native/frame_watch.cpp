@@ -6,9 +6,9 @@
 //               [--save-final FILE.ppm] [--trace] -- PROGRAM [ARGS...]
 //
 // Prints one JSON line: when the window appeared, when it first showed more than one colour,
-// when its final picture first showed (the "first complete render"), and the resident memory of the program's process
-// tree sampled as that picture first showed, with the CPU time the tree had used by then (less swayed by other load on
-// the machine than the wall-clock figure). --trace lists every new picture on standard error.
+// when its final picture first showed (the "first complete render"), and the memory (RSS, PSS, USS) of the program's
+// process tree sampled as that picture first showed, with the CPU time the tree had used by then (less swayed by other
+// load on the machine than the wall-clock figure). --trace lists every new picture on standard error.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -62,7 +62,7 @@ std::string json_escape(const std::string& text) {
 struct ProcessInfo {
   pid_t pid;
   std::string name;
-  long rss_kib;
+  long rss_kib, pss_kib, uss_kib;
   double cpu_ms;
 };
 
@@ -120,10 +120,17 @@ std::vector<ProcessInfo> sample_memory(pid_t root) {
     std::string name = read_file(base + "/cmdline");
     name = name.substr(0, name.find('\0'));
     name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
-    const std::string status = read_file(base + "/status");
-    const auto at = status.find("VmRSS:");
-    if (at == std::string::npos) continue;  // gone, or a zombie
-    result.push_back({pid, name, std::atol(status.c_str() + at + 6), read_stat(pid).cpu_ms});
+    // PSS shares each shared page among the processes mapping it and USS counts only private
+    // pages: summed RSS would count the engine's libraries once per process.
+    const std::string rollup = read_file(base + "/smaps_rollup");
+    auto field = [&](const char* key) {
+      const auto at = rollup.find(std::string("\n") + key + ":");
+      return at == std::string::npos ? -1L : std::atol(rollup.c_str() + at + std::strlen(key) + 2);
+    };
+    const long rss = field("Rss");
+    if (rss < 0) continue;  // gone, or a zombie
+    result.push_back(
+        {pid, name, rss, field("Pss"), field("Private_Clean") + field("Private_Dirty"), read_stat(pid).cpu_ms});
   }
   return result;
 }
@@ -355,22 +362,26 @@ int main(int argc, char** argv) {
   }
 
   if (!save_final.empty()) save_ppm(save_final, reference, grabber.width, grabber.height);
-  long rss_total = 0;
+  long rss_total = 0, pss_total = 0, uss_total = 0;
   double cpu_total = 0;
   std::string processes;
   for (const auto& p : run_memory) {
     rss_total += p.rss_kib;
+    pss_total += p.pss_kib;
+    uss_total += p.uss_kib;
     cpu_total += p.cpu_ms;
     processes += std::string(processes.empty() ? "" : ",") + "{\"pid\":" + std::to_string(p.pid) + ",\"name\":\"" +
                  json_escape(p.name) + "\",\"rss_kib\":" + std::to_string(p.rss_kib) +
+                 ",\"pss_kib\":" + std::to_string(p.pss_kib) + ",\"uss_kib\":" + std::to_string(p.uss_kib) +
                  ",\"cpu_ms\":" + std::to_string(static_cast<long>(p.cpu_ms)) + "}";
   }
   std::printf(
       "{\"window_ms\":%.1f,\"first_content_ms\":%.1f,\"first_render_ms\":%.1f,\"width\":%d,\"height\":%d,\"colours\":%"
       "zu,\"pictures\":%zu,"
-      "\"frames\":%zu,\"grab_ms\":%.2f,\"rss_kib\":%ld,\"cpu_ms\":%.0f,\"processes\":[%s]}\n",
+      "\"frames\":%zu,\"grab_ms\":%.2f,\"rss_kib\":%ld,\"pss_kib\":%ld,\"uss_kib\":%ld,\"cpu_ms\":%.0f,\"processes\":[%"
+      "s]}\n",
       window_ms, first_content - t0, run_start - t0, grabber.width, grabber.height, count_colours(reference), pictures,
-      frames, grab_total / static_cast<double>(frames), rss_total, cpu_total, processes.c_str());
+      frames, grab_total / static_cast<double>(frames), rss_total, pss_total, uss_total, cpu_total, processes.c_str());
   std::fflush(stdout);
   grabber.release();
   XCloseDisplay(dpy);
