@@ -5,8 +5,10 @@
 // outside and reports when its final picture first showed, with the CPU time and the memory
 // (PSS, USS) of its whole process tree at that moment. Prints figures beside their targets and
 // writes the raw figures to build/bench-results/; asserts nothing.
-//   node bench/native/cold_start.mjs [--runs N] [--settle-ms N] [--shots DIR]
-// --shots DIR keeps each program's final picture of the last run as DIR/NAME.ppm.
+//   node bench/native/cold_start.mjs [--runs N] [--settle-ms N] [--shots DIR] [--against BIN] [--only A,B]
+// --shots DIR keeps each program's final picture of the last run as DIR/NAME.ppm; --against BIN
+// adds another build's program as "before", measured in turns with the others; --only keeps
+// the named rows.
 // TAVLO_BIN picks another build's program; the helpers are built beside it, so parallel builds do not share them.
 import { execFile } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
@@ -25,6 +27,8 @@ const option = (name, fallback) => {
 const RUNS = Number(option('--runs', 7));
 const SETTLE_MS = Number(option('--settle-ms', 2000));
 const SHOTS = option('--shots', null);
+const AGAINST = option('--against', null);
+const ONLY = option('--only', null)?.split(',');
 // Tavlo's start against its engine's floor painted the same way, against Chromium app mode on
 // the same pages, and its memory against Chromium's.
 const TARGET = { overBare: 1.2, overChromium: 1.0, pssOverChromium: 0.6 };
@@ -41,6 +45,7 @@ function programs(pageUrl) {
   const bare = join(helperDir, 'bare_webview');
   const list = {
     tavlo: () => [tavloBin],
+    ...(AGAINST ? { before: () => [AGAINST] } : {}),
     'bare-cpu': () => [bare, '--cpu-painting'],
     'bare-gl': () => [bare],
   };
@@ -52,7 +57,7 @@ function programs(pageUrl) {
       '--disable-component-update', '--disable-sync', '--password-store=basic', '--lang=zh-CN',
       ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])];
   }
-  return list;
+  return ONLY ? Object.fromEntries(Object.entries(list).filter(([name]) => name === 'tavlo' || ONLY.includes(name))) : list;
 }
 
 // One cold start: a fresh home and XDG folders, so no profile, cache or local storage is reused.
@@ -116,9 +121,9 @@ async function main() {
         const shot = SHOTS && i === RUNS - 1 ? join(SHOTS, `${name}.ppm`) : null;
         const r = await coldStart(display, commands[name], shot);
         results[name].push(r);
-        const ui = share(r, /^(tavlo|bare_webview|chromium)$/);
-        const web = share(r, /WebProcess|--type=renderer/);
-        const net = share(r, /NetworkProcess/);
+        const ui = r.processes[0]?.pss_kib ?? 0;
+        const web = share(r, /WebProcess|type=renderer/);
+        const net = share(r, /NetworkProcess|NetworkService/);
         console.log(`${String(i + 1).padStart(3)}  ${name.padEnd(9)}  ${ms(r.window_ms).padStart(9)}`
           + `  ${ms(r.first_content_ms).padStart(16)}  ${ms(r.first_render_ms).padStart(15)}  ${ms(r.cpu_ms)}`
           + `  ${mib(r.pss_kib).padStart(7)} (${mib(ui)} + ${mib(web)} + ${mib(net)} + ${mib(r.pss_kib - ui - web - net)})`
@@ -150,12 +155,13 @@ async function main() {
   console.log('');
   ratioLine('bare window, CPU paint', 'bare-cpu', TARGET.overBare);
   ratioLine('bare window, GL', 'bare-gl', null);
+  ratioLine('before (--against)', 'before', null);
   ratioLine('Chromium app mode', 'chromium', TARGET.overChromium);
   if (results.chromium) {
     const pss = figure('tavlo', 'pss_kib') / figure('chromium', 'pss_kib');
     console.log(`tavlo / Chromium app mode        PSS ${pss.toFixed(2)} ${verdict(pss, TARGET.pssOverChromium, { unit: '' })}`
       + `   (${mib(figure('tavlo', 'pss_kib'))} vs ${mib(figure('chromium', 'pss_kib'))} MiB)`);
-  } else {
+  } else if (!existsSync(CHROMIUM)) {
     console.log(`Chromium app mode not measured: ${CHROMIUM} is missing`);
   }
   const size = statSync(tavloBin).size;

@@ -57,7 +57,12 @@ describe('main window', () => {
 
   test('names the desktop entry in WM_CLASS and carries the icon', async () => {
     assert.match(await xprop(display, id, 'WM_CLASS'), new RegExp(`= "${APP_ID}", "${APP_ID}"`));
-    assert.match(await xprop(display, id, '_NET_WM_ICON'), /Icon \(\d+ x \d+\)/);
+    // The icon is decoded off the UI thread and arrives once the window is up.
+    const icon = await waitFor('the window icon', async () => {
+      const text = await xprop(display, id, '_NET_WM_ICON');
+      return /Icon \(\d+ x \d+\)/.test(text) && text;
+    }).catch(() => xprop(display, id, '_NET_WM_ICON'));
+    assert.match(icon, /Icon \(\d+ x \d+\)/);
   });
 
   test('shows the control page', async () => {

@@ -3,7 +3,10 @@
 
 namespace tavlo::gtk {
 
-/** Sets the default icon list once, before the first window maps. */
+/**
+ * Decodes and scales the icon on a worker thread and sets it as the default icon list when
+ * done: GTK gives it to the windows already shown too, so the start does not wait for it.
+ */
 void install_window_icon();
 
 }  // namespace tavlo::gtk
