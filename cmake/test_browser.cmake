@@ -2,6 +2,7 @@
 # with automation allowed. Test-only: never installed, never packaged.
 add_executable(tavlo_test_browser
   ${CMAKE_SOURCE_DIR}/tests/webkit/test_browser.cpp
+  ${CMAKE_SOURCE_DIR}/tests/webkit/automation_session.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/gtk/web_engine.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/gtk/scheme_handler.cpp)
 target_link_libraries(tavlo_test_browser PRIVATE tavlo_app PkgConfig::GTK3 PkgConfig::WEBKIT)

@@ -139,6 +139,9 @@ test('the .deb carries the same files, version 4.6.0 and the runtime dependencie
   }
   const needed = execFileSync('readelf', ['-d', join(dest, installed.program)], { encoding: 'utf8' });
   if (/libespeak-ng/.test(needed)) assert.ok(names.includes('espeak-ng-data'), `Depends lacks espeak-ng-data`);
+  // The shipped program never lets a WebDriver in: only the test-only tavlo_automation does.
+  const imports = execFileSync('nm', ['-D', '--undefined-only', join(dest, installed.program)], { encoding: 'utf8' });
+  assert.doesNotMatch(imports, /automation/, 'the packaged program calls WebKit\'s automation API');
 
   const listed = execFileSync('dpkg-deb', ['-c', deb], { encoding: 'utf8' })
     .split('\n')

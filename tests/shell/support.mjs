@@ -170,15 +170,20 @@ export async function startRenderedTavlo(display, { settleMs = 500, home, env } 
   return { tavlo, id };
 }
 
-/** Starts build/tavlo (or $TAVLO_BIN) on the display; `extraEnv` adds to or overrides its environment. */
-export function startTavlo(display, home = freshHome(), extraEnv = {}) {
+/** The environment Tavlo runs in: the display, and `home` with its XDG folders. */
+export function tavloEnv(display, home, extraEnv = {}) {
   const env = {
     ...process.env, DISPLAY: display.name, HOME: home, XDG_DATA_HOME: join(home, 'data'),
     XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config'), XDG_RUNTIME_DIR: join(home, 'runtime'),
     GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', ...extraEnv,
   };
   delete env.WAYLAND_DISPLAY;
-  const child = spawn(tavloBin, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  return env;
+}
+
+/** Starts build/tavlo (or $TAVLO_BIN) on the display; `extraEnv` adds to or overrides its environment. */
+export function startTavlo(display, home = freshHome(), extraEnv = {}) {
+  const child = spawn(tavloBin, [], { env: tavloEnv(display, home, extraEnv), stdio: ['ignore', 'ignore', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   return {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "automation_session.hpp"
 #include "platform/gtk/web_engine.hpp"
 
 namespace {
@@ -125,18 +126,10 @@ WebKitWebView* new_view(WebKitWebView* related) {
   return view;
 }
 
-WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer) {
+WebKitWebView* automation_view() {
   WebKitWebView* view = new_view(nullptr);
   show_view(view);
   return view;
-}
-
-void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, "tavlo-test-browser");
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
-  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), nullptr);
 }
 
 }  // namespace
@@ -159,8 +152,7 @@ int main(int argc, char** argv) {
   g_object_unref(data);
   const gchar* languages[] = {"zh-CN", nullptr};
   webkit_web_context_set_preferred_languages(browser.context, languages);
-  webkit_web_context_set_automation_allowed(browser.context, TRUE);
-  g_signal_connect(browser.context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
+  tavlo::testing::accept_automation(browser.context, "tavlo-test-browser", automation_view);
   g_signal_connect(browser.context, "download-started", G_CALLBACK(on_download_started), nullptr);
 
   browser.settings = tavlo::gtk::create_view_settings();

@@ -14,7 +14,7 @@ import { WebKitPage } from './page.mjs';
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
-function freePort() {
+export function freePort() {
   return new Promise((ok, fail) => {
     const s = createServer().once('error', fail).listen(0, '127.0.0.1', () => {
       const { port } = s.address();
@@ -38,14 +38,15 @@ function startXvfb() {
   });
 }
 
-async function startDriver(env) {
+/** Debian's WebKitWebDriver on a free port, with `env` for the browsers it starts; `args` add to its own. */
+export async function startDriver(env, args = []) {
   for (let attempt = 1; ; attempt++) {
     const port = await freePort();
-    const proc = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+    const proc = spawn('WebKitWebDriver', [`--port=${port}`, ...args], { env, stdio: 'ignore' });
     const exited = new Promise((ok) => proc.once('exit', () => ok(false)));
     for (let i = 0; i < 100; i++) {
       const up = await Promise.race([exited, fetch(`http://127.0.0.1:${port}/status`).then(() => true, () => null)]);
-      if (up) return { url: `http://127.0.0.1:${port}`, stop: () => proc.kill() };
+      if (up) return { url: `http://127.0.0.1:${port}`, pid: proc.pid, stop: () => proc.kill() };
       if (up === false) break;
       await sleep(50);
     }

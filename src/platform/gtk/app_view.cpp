@@ -1,5 +1,6 @@
 #include "platform/gtk/app_view.hpp"
 
+#include "platform/gtk/automation.hpp"
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/file_chooser.hpp"
 #include "platform/gtk/file_drop.hpp"
@@ -25,12 +26,14 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 void build_app_view(AppWindow& window, const ViewParts& parts) {
   window.content = create_bridge(window);
+  // A related view takes is-controlled-by-automation from the main view; WebKit refuses it here.
   gpointer view =
       parts.related
           ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", parts.related, "user-content-manager", window.content,
                          "settings", parts.settings, "website-policies", parts.policies, nullptr)
           : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts.context, "user-content-manager", window.content,
-                         "settings", parts.settings, "website-policies", parts.policies, nullptr);
+                         "settings", parts.settings, "website-policies", parts.policies, "is-controlled-by-automation",
+                         automation::steers_views(), nullptr);
   window.view = WEBKIT_WEB_VIEW(view);
   guard_navigation(window.view);
   track_button_presses(window);

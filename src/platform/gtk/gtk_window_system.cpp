@@ -111,6 +111,11 @@ Result<> GtkWindowSystem::apply(const std::string& label, const std::function<vo
   return {};
 }
 
+WebKitWebView* GtkWindowSystem::view(const std::string& label) {
+  AppWindow* w = find(label);
+  return w ? w->view : nullptr;
+}
+
 bool GtkWindowSystem::exists(const std::string& label) { return find(label) != nullptr; }
 
 Result<> GtkWindowSystem::create(const WindowSpec& new_window) {

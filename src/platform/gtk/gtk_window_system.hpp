@@ -24,6 +24,9 @@ class GtkWindowSystem final : public WindowSystem {
   /** Creates a window with the main window's extras: minimum size, and quitting when it goes. */
   Result<> create_main(const WindowSpec& new_window, int min_width, int min_height);
 
+  /** The web view of a window, or null when there is no such window. */
+  WebKitWebView* view(const std::string& label);
+
   /** Destroys every window; the loop ends with the main window. */
   void close_all();
 

@@ -9,6 +9,7 @@
 #include "app/commands.hpp"
 #include "app/config.hpp"
 #include "app/local_store.hpp"
+#include "platform/gtk/automation.hpp"
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/gtk_window_system.hpp"
 #include "platform/gtk/running_copy.hpp"
@@ -110,6 +111,7 @@ Result<> run_shell() {
     windows.attach_commands(commands);
     running_copy.on_second_start([&windows] { present_main(windows); });
     const auto& main = kConfig.main_window;
+    automation::allow(context, [&windows, &main] { return windows.view(std::string(main.label)); });
     outcome = windows.create_main(main_window_spec(), main.min_size.width, main.min_size.height);
     if (outcome) outcome = windows.set_resizable(std::string(main.label), main.resizable);
     if (outcome) {
