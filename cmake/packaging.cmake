@@ -18,7 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TAVLO_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(TAVLO_DEB_DEPENDS fonts-noto-cjk)
-get_target_property(TAVLO_LINKED tavlo LINK_LIBRARIES)
+get_target_property(TAVLO_LINKED tavlo_shell LINK_LIBRARIES)  # what tavlo links comes through its objects
 string(TOLOWER "${TAVLO_LINKED}" TAVLO_LINKED)
 if(TAVLO_LINKED MATCHES "tavlo_speech")  # espeak-ng, through the speech library
   list(APPEND TAVLO_DEB_DEPENDS espeak-ng-data)  # the voices are data, not a linked library
