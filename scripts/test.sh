@@ -73,7 +73,7 @@ LANE_BROWSERS=("browser-e2e-chromium|node|node --test e2e/"
   "browser-e2e-webkit|node|env TAVLO_E2E_ENGINE=webkit node --test e2e/")
 LANE_SHELL=()
 if compgen -G "tests/shell/*.test.mjs" >/dev/null; then
-  LANE_SHELL+=("shell-e2e|node|node --test --test-concurrency=1 tests/shell/")
+  LANE_SHELL+=("shell-e2e|node|node --test --test-concurrency=1 --test-timeout=600000 tests/shell/")
 fi
 if compgen -G "tests/install/*.test.mjs" >/dev/null; then
   LANE_SHELL+=("install|node|node --test --test-concurrency=1 tests/install/")

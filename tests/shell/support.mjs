@@ -58,25 +58,47 @@ async function startWindowManager(display) {
     await x(display, 'xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'])), { timeoutMs: 60000 });  // slow when the machine is busy
 }
 
-function readDisplayNumber(server, what) {
+// Seen on a loaded machine: an X server that closed its -displayfd pipe without naming a display
+// and kept running, which left a test waiting for ever. Give up on such a server after a while.
+function readDisplayNumber(server, what, timeoutMs = 30000) {
   return new Promise((ok, fail) => {
     let text = '';
+    const giveUp = (why) => {
+      clearTimeout(timer);
+      server.kill('SIGKILL');
+      fail(new Error(`${what} ${why} before naming its display`));
+    };
+    const timer = setTimeout(() => giveUp(`took over ${timeoutMs / 1000} s`), timeoutMs);
     server.stdout.on('data', (chunk) => {
       text += chunk;
       const match = text.match(/^(\d+)\n/);
-      if (match) ok(`:${match[1]}`);
+      if (match) {
+        clearTimeout(timer);
+        ok(`:${match[1]}`);
+      }
     });
-    server.once('exit', (code) => fail(new Error(`${what} exited (${code}) before naming its display`)));
+    server.stdout.once('end', () => { if (!/^\d+\n/.test(text)) giveUp('closed its display pipe'); });
+    server.once('exit', (code) => { clearTimeout(timer); fail(new Error(`${what} exited (${code}) before naming its display`)); });
   });
 }
 
 /** Xvfb on a free display (-displayfd) with openbox; one monitor of the given size. */
 export async function startDisplay({ width = 1920, height = 1080 } = {}) {
-  const server = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
-    { stdio: ['ignore', 'pipe', 'ignore'] });
-  const display = { server, name: await readDisplayNumber(server, 'Xvfb'), width, height };
-  await startWindowManager(display);
-  return display;
+  for (let attempt = 1; ; attempt++) {
+    const server = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'pipe', 'ignore'] });
+    const display = { server, width, height };
+    try {
+      display.name = await readDisplayNumber(server, 'Xvfb');
+      await startWindowManager(display);
+      return display;
+    } catch (error) {
+      display.wm?.kill('SIGKILL');
+      server.kill('SIGKILL');
+      if (attempt === 3) throw error;
+      console.error(`# display: ${error.message}; starting another server`);
+    }
+  }
 }
 
 /** A 60 Hz modeline for any size; the dummy outputs accept whatever timing they are given. */
