@@ -1,11 +1,14 @@
 // Bench-only entry: the shipped start-up, plus handles on the functions being timed.
-// Never part of the served page; bench/run.mjs bundles it into its own folder.
+// Never part of the served page; the page benchmarks bundle it into their own folder.
 import '../web/control/main.js';
 import { renderAll } from '../web/control/ui/frame.js';
 import { renderSidebar } from '../web/control/ui/sidebar.js';
-import { save, state, recordText } from '../web/control/ui/store.js';
+import { save, state, recordText, logHist } from '../web/control/ui/store.js';
 
 let storedText = null;
+// Two records a save apart: an engine may skip writing a value equal to the stored one.
+let otherText = null;
+let draws = 0;
 
 window.__tavloBench = {
   renderAll,
@@ -15,6 +18,22 @@ window.__tavloBench = {
   get state() { return state; },
   // The two halves of save(), timed apart.
   recordTextOnly() { recordText(state); },
-  setItemOnly() { localStorage.setItem('tavlo_web_v41_state', storedText ??= recordText(state)); },
+  setItemOnly() {
+    storedText ??= recordText(state);
+    otherText ??= `${storedText} `;
+    [storedText, otherText] = [otherText, storedText];
+    localStorage.setItem('tavlo_web_v41_state', storedText);
+  },
+  // What the page hands the shell after a save, serialised as the shell's bridge does it.
+  handOverOnly() { JSON.stringify({ id: 1, name: 'record_saved', args: { text: storedText ??= recordText(state) } }); },
+  // A draw's change to the record and its save: a pick counted, a history entry logged.
+  drawAndSave() {
+    const cls = state.classes[draws % state.classes.length];
+    const student = cls.students[draws % cls.students.length];
+    draws += 1;
+    const counts = (state.pickCountsByClass[cls.id] ??= {});
+    counts[student.no] = (counts[student.no] ?? 0) + 1;
+    logHist('点名', cls.title, `${student.no} ${student.name}`, { clsId: cls.id, students: [{ no: student.no, name: student.name }] });
+  },
   setRoute(route) { state.selected = route; },
 };

@@ -3,53 +3,18 @@
 // figures beside their targets; asserts nothing.
 //   node bench/run.mjs [--runs N] [--against REV]
 // --against REV measures the page as it was at REV in the same run, printed as "before".
-// --split-save also times the record's JSON text and the storage write apart.
-import { build } from 'esbuild';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
-import { loadavg, cpus } from 'node:os';
+// Each figure is the median run (min–max of the runs); the raw figures go to build/bench-results/.
+// bench/save.mjs times the save in WebKitGTK and Chromium, with its parts apart.
+import { loadavg } from 'node:os';
 import { startServer, launchBrowser, openPage, repoRoot } from '../e2e/support/harness.mjs';
 import { largeState, SURNAMES, GIVEN } from './large-state.mjs';
+import { buildBaselinePage, buildBenchPage } from './bench-page.mjs';
+import { machineLoad, median, summary, writeRawFigures } from './figures.mjs';
 
 const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
 const RUNS = Number(argAfter('--runs')) || 7;
 const AGAINST = argAfter('--against');
 const CALLS_PER_RUN = 20;
-const outDir = join(repoRoot, 'build', 'bench-web');
-
-async function bundle(entry) {
-  const result = await build({
-    entryPoints: [entry], bundle: true, write: false, minify: true,
-    format: entry.endsWith('.js') ? 'iife' : undefined, charset: 'utf8', target: entry.endsWith('.js') ? ['es2020'] : undefined,
-    legalComments: 'none', logLevel: 'error',
-  });
-  return new TextDecoder().decode(result.outputFiles[0].contents);
-}
-
-// The shipped template and style with the bench entry's script, from the working tree or from
-// a copy of another revision's files.
-async function buildBenchPage(srcRoot = repoRoot, dir = outDir) {
-  mkdirSync(dir, { recursive: true });
-  const from = (path) => join(srcRoot, path);
-  const [script, style] = await Promise.all([bundle(from('bench/page-hooks.js')), bundle(from('web/control/styles/index.css'))]);
-  const page = readFileSync(join(srcRoot, 'web', 'control', 'index.html'), 'utf8')
-    .replace('<!--TAVLO_STYLE-->', () => `<style>${style}</style>`)
-    .replace('<!--TAVLO_SCRIPT-->', () => `<script>${script}</script>`);
-  writeFileSync(join(dir, 'index.html'), page);
-  writeFileSync(join(dir, 'manifest.json'), readFileSync(join(srcRoot, 'web', 'manifest.json')));
-}
-
-// --against REV: the same figures for the page as it was at REV, measured in the same run.
-async function buildBaselinePage(rev) {
-  const base = join(repoRoot, 'build', 'bench-base');
-  const src = join(base, 'src');
-  rmSync(base, { recursive: true, force: true });
-  mkdirSync(src, { recursive: true });
-  execFileSync('sh', ['-c', 'git archive "$1" web/control web/manifest.json bench/page-hooks.js | tar -x -C "$2"', 'sh', rev, src], { cwd: repoRoot });
-  await buildBenchPage(src, join(base, 'web'));
-  return join(base, 'web');
-}
 
 // The statistics page reads the whole log: all 2000 entries are draws of the class it shows,
 // of one to three students, every tenth undone and every seventh with a student on leave.
@@ -69,14 +34,18 @@ function statsState() {
   return { ...state, selected: 'stats' };
 }
 
-// A gap this long means at least one display frame (16.7 ms at 60 Hz) was missed.
-const MISSED_GAP_MS = 25;
-// The targets each figure is printed beside (ms).
+// The targets each figure is printed beside (ms). A frame gap over the frame target is a frame
+// that missed its display refresh (16.7 ms at 60 Hz).
 const TARGET = { renderAll: 4, stats: 16, save: 2, frame: 16.7, import: 300 };
 const verdict = (value, target) => `${value <= target ? 'meets' : 'MISSES'} ≤ ${target} ms`;
 const ms = (x) => `${x.toFixed(3)} ms`;
+// "1.234 ms (1.100–1.500)": the median run with the range of the runs.
+const spread = (xs) => { const s = summary(xs); return `${ms(s.median)} (${s.min.toFixed(3)}–${s.max.toFixed(3)})`; };
 
-/** Median over runs of the mean time per call, script only and with the layout it causes. */
+/**
+ * Per run, the mean time per call: script only, and with the style and layout it causes (what
+ * the teacher waits for, and what the targets count).
+ */
 async function timeCalls(page, fn, route) {
   return page.evaluate(async ({ fn, route, runs, calls }) => {
     const bench = window.__tavloBench;
@@ -92,8 +61,7 @@ async function timeCalls(page, fn, route) {
       withLayout.push((performance.now() - t0) / calls);
       await new Promise((ok) => setTimeout(ok, 20));
     }
-    const med = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-    return { script: med(script), withLayout: med(withLayout) };
+    return { script, withLayout };
   }, { fn, route, runs: RUNS, calls: CALLS_PER_RUN });
 }
 
@@ -111,14 +79,14 @@ async function drawFrames(page) {
       const busy = document.getElementById('deckLed')?.classList.contains('busy');
       if (busy) started = true;
       if (started && !busy) {
-        resolve({ frames: gaps.length, longest: Math.max(...gaps), over: gaps.filter((g) => g > missed).length });
+        resolve({ frames: gaps.length, longest: Math.max(...gaps), over: gaps.filter((g) => g > missed).length, gaps });
         return;
       }
-      if (gaps.length > 600) { resolve({ frames: gaps.length, longest: Math.max(...gaps), over: NaN }); return; }
+      if (gaps.length > 600) { resolve({ frames: gaps.length, longest: Math.max(...gaps), over: NaN, gaps }); return; }
       requestAnimationFrame(tick);
     };
     requestAnimationFrame((t) => { last = t; document.getElementById('btnPick').click(); requestAnimationFrame(tick); });
-  }), MISSED_GAP_MS);
+  }), TARGET.frame);
 }
 
 /** Frame gaps with nothing happening: the floor the draw's frames are compared against. */
@@ -130,10 +98,10 @@ function idleFrames(page) {
       if (last) gaps.push(t - last);
       last = t;
       if (gaps.length < 60) requestAnimationFrame(tick);
-      else resolve({ frames: gaps.length, longest: Math.max(...gaps), over: gaps.filter((g) => g > missed).length });
+      else resolve({ frames: gaps.length, longest: Math.max(...gaps), over: gaps.filter((g) => g > missed).length, gaps });
     };
     requestAnimationFrame(tick);
-  }), MISSED_GAP_MS);
+  }), TARGET.frame);
 }
 
 // A roster file of 100 classes x 60 students padded to just over 5 MB, as a teacher's export
@@ -187,8 +155,6 @@ async function importOnceFresh(browser, server, throttle, buffer) {
   return t;
 }
 
-const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-
 /**
  * The figures for each server's page, taken in turns (every step for every page before the
  * next step), so that a change in the machine's load falls on all of them alike.
@@ -206,7 +172,6 @@ async function measure(browser, servers, throttle) {
   const each = async (name, step) => {
     for (let i = 0; i < pages.length; i++) figures[i][name] = await step(pages[i].page);
   };
-  const has = (page, fn) => page.evaluate((f) => typeof window.__tavloBench[f] === 'function', fn);
   for (const route of ['cls:2300', 'welcome', 'history', 'settings', 'tool:group']) {
     await each(`renderAll ${route}`, (page) => timeCalls(page, 'renderAll', route));
   }
@@ -220,11 +185,6 @@ async function measure(browser, servers, throttle) {
     await opened.close();
   }
   await each('save', (page) => timeCalls(page, 'save'));
-  if (process.argv.includes('--split-save')) {
-    const part = async (page, fn) => ((await has(page, fn)) ? timeCalls(page, fn) : { script: NaN, withLayout: NaN });
-    await each('save: JSON text', (page) => part(page, 'recordTextOnly'));
-    await each('save: setItem', (page) => part(page, 'setItemOnly'));
-  }
   await each('idle', idleFrames);
   await each('draw', drawFrames);
   for (let i = 0; i < pages.length; i++) {
@@ -237,33 +197,33 @@ async function measure(browser, servers, throttle) {
     for (let i = 0; i < servers.length; i++) runs[i].push(await importOnceFresh(browser, servers[i], throttle, buffer));
   }
   runs.forEach((list, i) => {
-    figures[i].import = { bytes: buffer.length, script: median(list.map((t) => t.script)), withLayout: median(list.map((t) => t.withLayout)) };
+    figures[i].import = { bytes: buffer.length, script: list.map((t) => t.script), withLayout: list.map((t) => t.withLayout) };
   });
   return figures;
 }
 
 function line(name, now, base) {
-  const pad = (t) => t.padStart(11);
   if (name === 'draw' || name === 'idle') {
-    const one = (v) => `${v.frames} frames, longest gap ${ms(v.longest)}, ${v.over} over ${MISSED_GAP_MS} ms`;
+    const one = (v) => `${v.frames} frames, longest gap ${ms(v.longest)}, ${v.over} over ${TARGET.frame} ms`;
     // Frame gaps come in whole display frames: one over the target is a missed frame.
     return `  ${name === 'draw' ? 'draw animation' : 'idle page     '}: ${one(now)}${base ? `   | before: ${one(base)}` : ''}`
-      + (name === 'draw' ? `   (target: no frame over ${TARGET.frame} ms)` : '');
+      + (name === 'draw' ? `   ${verdict(now.longest, TARGET.frame)} (longest gap)` : '');
   }
+  const pad = (t) => t.padStart(27);
   if (name === 'import') {
-    const one = (v) => `${pad(ms(v.script))} to render ${pad(ms(v.withLayout))} with layout`;
-    return `  import ${(now.bytes / 1048576).toFixed(1)} MB roster ${one(now)}${base ? `   | before: ${one(base)}` : ''}   ${verdict(now.withLayout, TARGET.import)}`;
+    const one = (v) => `${pad(spread(v.script))} to render ${pad(spread(v.withLayout))} with layout`;
+    return `  import ${(now.bytes / 1048576).toFixed(1)} MB roster ${one(now)}${base ? `   | before: ${one(base)}` : ''}`
+      + `   ${verdict(median(now.withLayout), TARGET.import)} (with layout)`;
   }
   const target = name === 'save' ? TARGET.save : name === 'renderAll stats' ? TARGET.stats
     : name.startsWith('renderAll') ? TARGET.renderAll : null;
-  const one = (v) => `${pad(ms(v.script))} script ${pad(ms(v.withLayout))} with layout`;
+  const one = (v) => `${pad(spread(v.script))} script ${pad(spread(v.withLayout))} with style and layout`;
   return `  ${name.padEnd(22)} ${one(now)}${base ? `   | before: ${one(base)}` : ''}`
-    + (target === null ? '' : `   ${verdict(now.script, target)} (script)`);
+    + (target === null ? '' : `   ${verdict(median(now.withLayout), target)} (with style and layout)`);
 }
 
 async function main() {
-  await buildBenchPage();
-  const server = await startServer(outDir);
+  const server = await startServer(await buildBenchPage());
   const baseServer = AGAINST ? await startServer(await buildBaselinePage(AGAINST)) : null;
   const browser = await launchBrowser();
   try {
@@ -272,9 +232,11 @@ async function main() {
       + `median of ${RUNS} runs x ${CALLS_PER_RUN} calls, Chromium ${browser.version()}`
       + (AGAINST ? `; "before" is ${AGAINST}, measured in turns with it` : ''));
     // Figures from a busy machine are not comparable; say how busy it was.
-    console.log(`load average ${loadavg().map((x) => x.toFixed(1)).join(' ')} on ${cpus().length} CPUs`);
+    console.log(machineLoad());
+    const raw = {};
     for (const throttle of [1, 4]) {
       const [f, b = null] = await measure(browser, baseServer ? [server, baseServer] : [server], throttle);
+      raw[`throttle ${throttle}x`] = { now: f, before: b };
       console.log(`\nCPU throttle ${throttle}x (load average now ${loadavg()[0].toFixed(1)})`);
       for (const [name, v] of Object.entries(f)) {
         if (name === 'errors') {
@@ -283,6 +245,7 @@ async function main() {
         } else console.log(line(name, v, b?.[name]));
       }
     }
+    console.log(`\nraw figures ${writeRawFigures(repoRoot, 'page', { runs: RUNS, calls: CALLS_PER_RUN, against: AGAINST ?? null, figures: raw })}`);
   } finally {
     await browser.close();
     await server.close();

@@ -5,16 +5,17 @@
 //    reader file is loaded on demand inside that time);
 //  - the page's first render with the reader file served beside it and without it (the reader
 //    is loaded only by an import, so the two must not differ).
-// Prints figures; asserts nothing.   node bench/spreadsheet-import.mjs [--runs N]
+// WebKitGTK paints on the CPU as the shell does. Prints medians with the range of the runs and
+// writes the raw figures to build/bench-results/; asserts nothing.   node bench/spreadsheet-import.mjs [--runs N]
 import { createServer } from 'node:http';
 import { execFile } from 'node:child_process';
 import { cpSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { extname, join, normalize } from 'node:path';
-import { cpus, loadavg } from 'node:os';
 import { promisify } from 'node:util';
 import { utils, write } from '@e965/xlsx';
 import { launchBrowser, repoRoot } from '../e2e/support/harness.mjs';
 import { freshHome, startDisplay, stopDisplay } from '../tests/shell/support.mjs';
+import { machineLoad, withSpread, writeRawFigures } from './figures.mjs';
 
 const run = promisify(execFile);
 const RUNS = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 5;
@@ -140,7 +141,7 @@ async function inWebKit(display, server, page) {
     GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1' };
   delete env.WAYLAND_DISPLAY;
   const report = server.nextReport();
-  const child = execFile(bareBin, [`${server.url}/${page}`], { env });
+  const child = execFile(bareBin, ['--cpu-painting', `${server.url}/${page}`], { env });
   try {
     return await Promise.race([report, new Promise((_, reject) => setTimeout(() => reject(new Error('WebKitGTK gave no figures')), 120000))]);
   } finally {
@@ -149,14 +150,13 @@ async function inWebKit(display, server, page) {
   }
 }
 
-const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const ms = (x) => `${x.toFixed(0).padStart(6)} ms`;
+const ms = (xs) => `${withSpread(xs, { unit: ' ms' }).padStart(18)}`;
 
 async function main() {
-  if (!existsSync(bareBin)) {
-    await run('cmake', ['-S', join(repoRoot, 'bench', 'native'), '-B', join(repoRoot, 'build', 'bench-native'), '-DCMAKE_BUILD_TYPE=RelWithDebInfo']);
-    await run('cmake', ['--build', join(repoRoot, 'build', 'bench-native'), '-j4']);
-  }
+  // Built every time (cmake skips what is current): an older helper would take the painting
+  // option for an address.
+  await run('cmake', ['-S', join(repoRoot, 'bench', 'native'), '-B', join(repoRoot, 'build', 'bench-native'), '-DCMAKE_BUILD_TYPE=RelWithDebInfo']);
+  await run('cmake', ['--build', join(repoRoot, 'build', 'bench-native'), '-j4']);
   prepare();
   const withReader = await startBenchServer(join(work, 'with-reader'));
   const withoutReader = await startBenchServer(join(work, 'without-reader'));
@@ -164,7 +164,7 @@ async function main() {
   const display = await startDisplay({ width: 1920, height: 1080 });
   const engines = { WebKitGTK: (server, page) => inWebKit(display, server, page), Chromium: (server, page) => inChromium(browser, server, page) };
   console.log(`Spreadsheet import and first render, median of ${RUNS} runs, Chromium ${browser.version()}; `
-    + `load average ${loadavg().map((x) => x.toFixed(1)).join(' ')} on ${cpus().length} CPUs`);
+    + machineLoad());
   try {
     const results = {};
     // In turns, so that a change in the machine's load falls on every figure alike.
@@ -180,15 +180,16 @@ async function main() {
       console.log(`\n${engine}`);
       for (const label of ['with reader', 'without reader']) {
         const list = results[`${engine} render ${label}`];
-        const fcp = median(list.map((f) => f.fcp));
-        console.log(`  first render, ${label.padEnd(14)}: load ${ms(median(list.map((f) => f.load)))}, painted after load ${ms(median(list.map((f) => f.painted)))}`
-          + `${fcp >= 0 ? `, first contentful paint ${ms(fcp)}` : ''}; reader fetched: ${list.some((f) => f.reader)}`);
+        const fcp = list.map((f) => f.fcp).filter((t) => t >= 0);
+        console.log(`  first render, ${label.padEnd(14)}: load ${ms(list.map((f) => f.load))}, painted after load ${ms(list.map((f) => f.painted))}`
+          + `${fcp.length ? `, first contentful paint ${ms(fcp)}` : ''}; reader fetched: ${list.some((f) => f.reader)}`);
       }
       const list = results[`${engine} import`];
-      console.log(`  import 100 x 60 .xlsx      : to the preview ${ms(median(list.map((f) => f.preview)))}, `
-        + `导入 to installed ${ms(median(list.map((f) => f.installed)))}, to rendered ${ms(median(list.map((f) => f.rendered)))} `
+      console.log(`  import 100 x 60 .xlsx      : to the preview ${ms(list.map((f) => f.preview))}, `
+        + `导入 to installed ${ms(list.map((f) => f.installed))}, to rendered ${ms(list.map((f) => f.rendered))} `
         + `(${list[0].classes} classes in the sidebar)`);
     }
+    console.log(`\nraw figures ${writeRawFigures(repoRoot, 'spreadsheet-import', { runs: RUNS, results })}`);
   } finally {
     await browser.close();
     await stopDisplay(display);

@@ -1,0 +1,93 @@
+// Saving the record at a large size (100 classes x 60 students, 2000 history entries) in the
+// engine Tavlo ships, WebKitGTK, beside Chromium, in one run. Each step is timed as a mean over
+// a batch of calls, the batches repeated; prints the median batch with the range and the 95th
+// percentile beside the target, writes the raw figures to build/bench-results/; asserts nothing.
+//   node bench/save.mjs [--runs N] [--against REV]
+// --against REV measures the page as it was at REV in the same run, printed as "before".
+import { loadavg } from 'node:os';
+import { launchBrowser, openPage, repoRoot, startServer } from '../e2e/support/harness.mjs';
+import { buildBaselinePage, buildBenchPage } from './bench-page.mjs';
+import { largeState } from './large-state.mjs';
+import { machineLoad, summary, verdict, writeRawFigures } from './figures.mjs';
+
+const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
+const RUNS = Number(argAfter('--runs')) || 15;
+const AGAINST = argAfter('--against');
+const CALLS_PER_RUN = 20;
+const TARGET_MS = 2;
+
+// The steps, by the bench entry's names: a draw's save (its history entry and pick count, then
+// the save), a save with nothing changed, and the parts of a save apart.
+const STEPS = [
+  { name: 'draw + save', fn: 'drawAndSave', target: TARGET_MS },
+  { name: 'save', fn: 'save', target: TARGET_MS },
+  { name: '  record text', fn: 'recordTextOnly' },
+  { name: '  local storage', fn: 'setItemOnly' },
+  { name: 'hand-over to shell', fn: 'handOverOnly' },
+];
+
+/** Per batch: the mean time of one call, in ms; null where the page has no such step. */
+function timeStep(page, fn) {
+  return page.evaluate(async ({ fn, runs, calls }) => {
+    const bench = window.__tavloBench;
+    if (typeof bench[fn] !== 'function') return null;
+    const means = [];
+    for (let r = 0; r < runs; r++) {
+      const t0 = performance.now();
+      for (let i = 0; i < calls; i++) bench[fn]();
+      means.push((performance.now() - t0) / calls);
+      // Let the engine write and collect between batches, as it would between a teacher's clicks.
+      await new Promise((ok) => setTimeout(ok, 30));
+    }
+    return means;
+  }, { fn, runs: RUNS, calls: CALLS_PER_RUN });
+}
+
+const show = (xs) => {
+  if (!xs) return 'not in this page'.padEnd(34);
+  const s = summary(xs);
+  return `${s.median.toFixed(3)} ms (${s.min.toFixed(3)}–${s.max.toFixed(3)}) p95 ${s.p95.toFixed(3)}`.padEnd(34);
+};
+
+async function main() {
+  const server = await startServer(await buildBenchPage());
+  const baseServer = AGAINST ? await startServer(await buildBaselinePage(AGAINST)) : null;
+  const raw = {};
+  console.log(`save at 100 classes x 60 students, 2000 history entries (record ${(JSON.stringify(largeState()).length / 1024).toFixed(0)} KiB); `
+    + `${RUNS} batches of ${CALLS_PER_RUN} calls; ${machineLoad()}${AGAINST ? `; "before" is ${AGAINST}, in turns with it` : ''}`);
+  try {
+    for (const engine of ['webkit', 'chromium']) {
+      const browser = await launchBrowser(engine);
+      try {
+        const pages = [];
+        for (const s of baseServer ? [server, baseServer] : [server]) {
+          const opened = await openPage(browser, s, { state: largeState() });
+          await opened.page.waitForFunction(() => window.__tavloBench);
+          pages.push(opened);
+        }
+        console.log(`\n${engine === 'webkit' ? 'WebKitGTK (shipped engine)' : 'Chromium'} — load average now ${loadavg()[0].toFixed(1)}`);
+        raw[engine] = {};
+        for (const step of STEPS) {
+          // The pages in turns, step by step, so a change in the machine's load falls on both.
+          const [now, before] = [await timeStep(pages[0].page, step.fn), pages[1] ? await timeStep(pages[1].page, step.fn) : undefined];
+          raw[engine][step.name.trim()] = { now, before };
+          const mid = now ? summary(now).median : NaN;
+          console.log(`  ${step.name.padEnd(20)} ${show(now)}${pages[1] ? `  | before: ${show(before)}` : ''}`
+            + (step.target && now ? `  ${verdict(mid, step.target)}` : ''));
+        }
+        for (const { errors, close } of pages) {
+          if (errors.length) console.log(`  page errors: ${errors.map(String).join('; ')}`);
+          await close();
+        }
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    await server.close();
+    await baseServer?.close();
+  }
+  console.log(`\nraw figures ${writeRawFigures(repoRoot, 'save', { runs: RUNS, calls: CALLS_PER_RUN, against: AGAINST ?? null, figures: raw })}`);
+}
+
+main().catch((err) => { console.error(err); process.exit(1); });
