@@ -49,7 +49,9 @@ function inline(template, marker, content) {
 
 /** A page template with its bundled script and style inlined at its two markers. */
 async function writePage(template, scriptEntry, styleEntry, marker, outName) {
-  const script = await bundle(scriptEntry, 'js');
+  // Strict, as the sources are ES modules: a write to a frozen record item then throws instead
+  // of being dropped without a word (esbuild's IIFE output leaves the directive out).
+  const script = `"use strict";${await bundle(scriptEntry, 'js')}`;
   const style = await bundle(styleEntry, 'css');
   if (/<\/script/i.test(script)) throw new Error(`bundled ${scriptEntry} contains a closing script tag`);
   if (/<\/style/i.test(style)) throw new Error(`bundled ${styleEntry} contains a closing style tag`);

@@ -70,9 +70,8 @@ function markedLog() {
   const first = appendHistory(state, '点名', '一班', '07 dod、12 ziv', NOW, { clsId: 'A', students: batch });
   const second = appendHistory(state, '点名', '一班', '05 eve', NOW, { clsId: 'A', students: [{ no: 5, name: 'eve' }] });
   appendHistory(state, '骰子', '-', '3 + 4 = 7', NOW);
-  markEntryLeave(state, first.id, [12]);
-  markEntryUndone(state, second.id, LATER);
-  return { state, first, second };
+  // A mark puts a marked copy in the entry's place and returns it.
+  return { state, first: markEntryLeave(state, first.id, [12]), second: markEntryUndone(state, second.id, LATER) };
 }
 
 test('undone and leave marks find their entry by id, which stays unique and survives a reload', () => {
@@ -83,7 +82,7 @@ test('undone and leave marks find their entry by id, which stays unique and surv
   assert.equal(second.undoneAt, '2026/3/14 09:01:30');
   // Undoing twice keeps the first time; an unknown or missing id changes nothing.
   markEntryUndone(state, second.id, new Date(2026, 2, 14, 10, 0, 0));
-  assert.equal(second.undoneAt, '2026/3/14 09:01:30');
+  assert.equal(state.history.find((e) => e.id === second.id).undoneAt, '2026/3/14 09:01:30');
   assert.equal(markEntryUndone(state, 12345, LATER), undefined);
   assert.equal(markEntryLeave(state, undefined, [1]), undefined);
   const text = JSON.stringify(state.history);

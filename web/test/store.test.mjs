@@ -87,6 +87,9 @@ test('recordText writes exactly the text JSON.stringify writes', () => {
     { b: undefined, f() {}, s: Symbol('x'), n: null, z: [undefined, () => 1], d: new Date(0) },
     { 2: 'two', 1: 'one', x: '<"\\\n\u2028\uD800>', nested: { deep: [{ k: '名单' }] }, nan: NaN, inf: -Infinity },
     { toJSONInside: { toJSON: () => 'custom' }, '': 'empty key', '"q"': 1 },
+    // The lists whose items keep their text, holding what JSON.stringify treats specially.
+    { classes: [undefined, null, 3, 'x', () => 1, { toJSON: () => 'own' }, new Date(0), [{ a: undefined }]], history: [] },
+    { history: { notAList: [1] }, classes: 'text' },
   ];
   for (const record of records) assert.equal(store.recordText(record), JSON.stringify(record));
   store.loadState();
@@ -94,9 +97,25 @@ test('recordText writes exactly the text JSON.stringify writes', () => {
   assert.equal(store.recordText(store.state), JSON.stringify(store.state));
 });
 
+test('a saved class or history entry is frozen, and the one put in its place is written anew', () => {
+  const cls = { id: 'A', title: '一班', students: [{ no: 1, name: 'ann' }] };
+  const record = { classes: [cls], history: [{ ts: 't', kind: '点名', text: '01 ann' }] };
+  store.recordText(record);
+  // A change in place would leave the kept text behind: it throws instead.
+  assert.throws(() => { cls.title = '二班'; }, TypeError);
+  assert.throws(() => { cls.students[0].name = 'bob'; }, TypeError);
+  assert.throws(() => { record.history[0].undoneAt = 'now'; }, TypeError);
+  record.classes[0] = { ...cls, title: '二班' };
+  record.history[0] = { ...record.history[0], undoneAt: 'now' };
+  record.history.unshift({ ts: 'u', kind: '骰子', text: '6' });
+  assert.equal(store.recordText(record), JSON.stringify(record));
+  assert.match(store.recordText(record), /二班.*"undoneAt":"now"/);
+});
+
 test('recordText throws where JSON.stringify throws, so save writes nothing', () => {
   const loop = { a: {} };
   loop.a.self = loop;
   assert.throws(() => store.recordText(loop));
   assert.throws(() => store.recordText({ big: 1n }));
+  assert.throws(() => store.recordText({ history: [loop] }));
 });

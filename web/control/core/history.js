@@ -94,20 +94,24 @@ export function studentsCsv(history, padZero) {
   return csvText(rows);
 }
 
-const entryById = (state, id) =>
-  id === undefined || id === null ? undefined : state.history.find((e) => e.id === id);
+const indexById = (state, id) =>
+  id === undefined || id === null ? -1 : state.history.findIndex((e) => e.id === id);
+
+// A saved entry is frozen (its text is kept for the next save): a change puts a copy in its place.
+function replaceEntry(state, id, change) {
+  const at = indexById(state, id);
+  if (at < 0) return undefined;
+  const entry = change(state.history[at]);
+  state.history[at] = entry;
+  return entry;
+}
 
 /** Marks the entry of an undone draw; the entry stays in the log. */
 export function markEntryUndone(state, id, now) {
-  const entry = entryById(state, id);
-  if (entry && !isUndone(entry)) entry.undoneAt = formatTimestamp(now);
-  return entry;
+  return replaceEntry(state, id, (entry) => (isUndone(entry) ? entry : { ...entry, undoneAt: formatTimestamp(now) }));
 }
 
 /** Marks students of an entry as replaced by an absent redraw. */
 export function markEntryLeave(state, id, seatNumbers) {
-  const entry = entryById(state, id);
-  if (!entry) return entry;
-  entry.leave = [...new Set([...seatsOnLeave(entry), ...seatNumbers])];
-  return entry;
+  return replaceEntry(state, id, (entry) => ({ ...entry, leave: [...new Set([...seatsOnLeave(entry), ...seatNumbers])] }));
 }

@@ -68,14 +68,17 @@ export function hideCtxMenu() {
 }
 
 function regroup(cls, title) {
-  update(() => {
-    if (title === null) delete cls.group;
-    else cls.group = title;
-  }, () => {
+  const at = state.classes.findIndex((c) => c.id === cls.id);
+  if (at < 0) return;
+  // A saved class is frozen (its text is kept for the next save): the change is a new object.
+  const moved = { ...cls };
+  if (title === null) delete moved.group;
+  else moved.group = title;
+  update((s) => { s.classes[at] = moved; }, () => {
     hideCtxMenu();
     renderAll();
   });
-  toast(`已将「${cls.title}」归入「${resolveClassGroup(cls, new Date())}」`);
+  toast(`已将「${moved.title}」归入「${resolveClassGroup(moved, new Date())}」`);
 }
 
 /** The menu's item handlers: each gets the class the menu was opened for, the menu closes. */

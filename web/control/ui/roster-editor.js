@@ -165,12 +165,14 @@ function saveEditor() {
     return;
   }
 
-  const cls = state.classes.find((c) => c.id === session.editingClassId);
-  if (!cls) return;
-  update(() => {
-    cls.title = title;
+  const at = state.classes.findIndex((c) => c.id === session.editingClassId);
+  if (at < 0) return;
+  update((s) => {
+    // A saved class is frozen (its text is kept for the next save): the edit is a new object.
+    const cls = { ...s.classes[at], title };
     setGroup(cls, group);
     cls.students = students;
+    s.classes[at] = cls;
   }, closeAndRedraw);
   toast(`已更新「${title}」（${students.length} 人）`);
 }

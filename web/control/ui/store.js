@@ -5,6 +5,9 @@ import { fmtNo as formatSeat, shuffle as shuffleWith, findActiveClass } from '..
 import { readText, writeText, tryWriteText } from '../platform/storage.js';
 import { renderAll } from './redraw.js';
 import { backupNow, recordSaved } from '../platform/backups.js';
+import { recordText } from '../core/record-text.js';
+
+export { recordText };
 
 export let state = defaultState();
 
@@ -48,19 +51,6 @@ export function restoreRecord(text) {
   takeState(text);
   // The shell's copy follows, or a close would keep the record the teacher just took back.
   recordSaved(text);
-}
-
-/**
- * The same text as JSON.stringify(record) for a plain object, built field by field: V8 takes
- * several times longer over one large record than over its fields one at a time.
- */
-export function recordText(record) {
-  const parts = [];
-  for (const key of Object.keys(record)) {
-    const text = JSON.stringify(record[key]);
-    if (text !== undefined) parts.push(`${JSON.stringify(key)}:${text}`);
-  }
-  return `{${parts.join(',')}}`;
 }
 
 export function save() {
