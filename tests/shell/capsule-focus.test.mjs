@@ -1,27 +1,28 @@
-// The mini capsule of the real build/tavlo floats over another program (a tiny GTK window
+// The mini capsule of the real shell floats over another program (a tiny GTK window
 // standing in for the slide show) without ever taking its keyboard: clicks on the capsule act,
 // the presenter remote's next key still reaches the slides.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x, startRenderedTavlo,
-} from './support.mjs';
-import { buildTestProgram, removeHome, startTestProgram, storedState, waitForState } from './support-page.mjs';
+import { sendKeys, startDisplay, stopDisplay, waitFor, windowGeometry, x } from './support.mjs';
+import { buildTestProgram, removeHome, startTestProgram } from './support-page.mjs';
+import { startAutomatedTavlo } from './support-automation.mjs';
 
 const SCREEN = { width: 1280, height: 1024 };
 
 describe('the capsule over another program', () => {
-  let display, tavlo, id, program, holder, capsule;
+  let display, tavlo, id, program, holder;
 
   before(async () => {
     program = await buildTestProgram('focus-holder');
     display = await startDisplay(SCREEN);
-    ({ tavlo, id } = await startRenderedTavlo(display, { settleMs: 1000 }));
+    tavlo = await startAutomatedTavlo({ display });
+    ({ id } = tavlo);
     await sendKeys(display, id, 'ctrl+shift+f');
-    capsule = await waitFor('the capsule in its corner', async () => {
+    await waitFor('the capsule in its corner', async () => {
       const g = await windowGeometry(display, id);
       return g.width === 352 && g.height === 60 && g.x === SCREEN.width - 352 - 24 && g;
     });
+    await tavlo.waitForPage('the capsule laid out', () => innerWidth === 352 && !!document.querySelector('#miniPickBtn')?.getClientRects().length);
     holder = await startTestProgram(display, program.bin, [], 'focus holder');
     await x(display, 'xdotool', ['windowactivate', '--sync', holder.id]);
     await waitFor('the holder to have the keyboard', () => holder.output.includes('focus in'));
@@ -41,12 +42,23 @@ describe('the capsule over another program', () => {
     assert.equal(Number(active), Number(holder.id));
   }
 
-  // Offsets from the capsule's right edge to the centres of its keys (8 px padding, 5 px gaps).
-  const KEYS = { expand: 22, draw: 58, redraw: 94 };
-  async function click(fromRight) {
-    await x(display, 'xdotool', ['mousemove', String(capsule.x + capsule.width - fromRight), String(capsule.y + 30)]);
-    await sleep(150);
+  /** A real click on one of the capsule's elements, found in its page; the pointer rests first. */
+  async function click(css) {
+    const at = await tavlo.screenPoint(await tavlo.waitForElement(css));
+    await x(display, 'xdotool', ['mousemove', String(at.x), String(at.y)]);
+    await waitFor('the pointer over it', async () => (await x(display, 'xdotool', ['getmouselocation'])).startsWith(`x:${at.x} y:${at.y} `));
     await x(display, 'xdotool', ['click', '1']);
+  }
+
+  /** The override-redirect windows on screen: the menus GTK pops up, an open class list among them. */
+  async function popups() {
+    const tree = await x(display, 'xwininfo', ['-root', '-children']);
+    const shown = [];
+    for (const [, id] of tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)) {
+      const info = await x(display, 'xwininfo', ['-id', id]).catch(() => '');
+      if (/Map State: IsViewable/.test(info) && /Override Redirect State: yes/.test(info)) shown.push(id);
+    }
+    return shown;
   }
 
   /** Sends a key (xdotool's name) and waits for the holder to report it (GDK's name). */
@@ -58,37 +70,35 @@ describe('the capsule over another program', () => {
   }
 
   test('a click on the draw key draws and the other program keeps the keyboard', async () => {
-    await click(KEYS.draw);
-    await waitForState(tavlo.home, 'the draw stored', (s) => s.history.length === 1);
+    await click('#miniPickBtn');
+    await tavlo.waitForState('the draw stored', (s) => s.history.length === 1);
     await assertHolderHasFocus();
     await pressReachesHolder('Next', 'Page_Down');
   });
 
   test('the redraw key redraws the same way', async () => {
-    await sleep(500);  // the capsule shows the result and its redraw key
-    await click(KEYS.redraw);
-    await waitForState(tavlo.home, 'the redraw stored', (s) => s.history.length === 2);
+    await click('#miniAbsentBtn');  // shown with the result
+    await tavlo.waitForState('the redraw stored', (s) => s.history.length === 2);
     await assertHolderHasFocus();
     await pressReachesHolder('Next', 'Page_Down');
   });
 
   test('the class list takes the keyboard while open and gives it back', async () => {
-    const before = (await storedState(tavlo.home)).activeClassId;
-    await x(display, 'xdotool', ['mousemove', String(capsule.x + 50), String(capsule.y + 30)]);
-    await sleep(150);
-    await x(display, 'xdotool', ['click', '1']);
-    await sleep(800);  // the list is open
+    const before = (await tavlo.storedState()).activeClassId;
+    const menus = new Set(await popups());
+    await click('#miniClsSel');
+    // GTK shows the open list as a menu window of its own, which takes the keyboard.
+    await waitFor('the list open', async () => (await popups()).some((id) => !menus.has(id)));
     await x(display, 'xdotool', ['key', 'Down']);
-    await sleep(200);
     await x(display, 'xdotool', ['key', 'Return']);
-    const after = await waitForState(tavlo.home, 'the other class chosen', (s) => s.activeClassId !== before);
+    const after = await tavlo.waitForState('the other class chosen', (s) => s.activeClassId !== before);
     assert.ok(after.classes.some((c) => c.id === after.activeClassId));
     await assertHolderHasFocus();
     await pressReachesHolder('Prior', 'Page_Up');
   });
 
   test('the expand key brings the main window back, with the keyboard', async () => {
-    await click(KEYS.expand);
+    await click('#miniExpandBtn');
     await waitFor('the normal window', async () => {
       const g = await windowGeometry(display, id);
       return g.width === 1120 && g.height === 780;

@@ -1,6 +1,8 @@
 // The 导入名单 picker of the real build/tavlo: Tavlo's own dialog lists a .tavloroster file in
 // the folder it shows (WebKit's own would hide it: no system knows its MIME type), leaves out
 // what Tavlo cannot import, and the file chosen there with the keyboard is imported.
+// It stays on the shipped build: under WebDriver, WebKit answers file pickers itself and the
+// shell's own dialog never shows.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';

@@ -1,4 +1,4 @@
-// Files dropped on the real build/tavlo from another X11 program (a tiny GTK drag source
+// Files dropped on the real shell from another X11 program (a tiny GTK drag source
 // standing in for the file manager): a roster imports, after the question when it would remove
 // classes; a file the shell or the page refuses changes nothing and the page says why in a
 // blocking alert (the shell's own dialog of the window).
@@ -8,13 +8,9 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
-import {
-  sendKeys, sleep, startDisplay, stopDisplay, waitFor, startRenderedTavlo,
-} from './support.mjs';
-import {
-  answerScriptDialog, buildTestProgram, changedShare, dragBetween, removeHome, scriptDialog, startTestProgram,
-  stillCapture, storedState, waitForState,
-} from './support-page.mjs';
+import { sendKeys, startDisplay, stopDisplay, waitFor } from './support.mjs';
+import { buildTestProgram, dragBetween, removeHome, startTestProgram } from './support-page.mjs';
+import { startAutomatedTavlo } from './support-automation.mjs';
 import { DEMO_ROSTER } from '../../web/control/core/state.js';
 
 const ROSTER = {
@@ -33,7 +29,8 @@ describe('files dropped from another program', () => {
     files = mkdtempSync(join(tmpdir(), 'tavlo-drop-files-'));
     source = await buildTestProgram('drag-source');
     display = await startDisplay({ width: 1920, height: 1080 });
-    ({ tavlo, id: main } = await startRenderedTavlo(display, { settleMs: 1000 }));  // the page's start-up script has subscribed to the shell's events by now
+    tavlo = await startAutomatedTavlo({ display });  // its page is up, subscribed to the shell's events
+    main = tavlo.id;
   });
   after(async () => {
     await tavlo?.stop();
@@ -56,31 +53,28 @@ describe('files dropped from another program', () => {
 
   /**
    * Drops `file` and expects the page's blocking alert, the shell's dialog of the window, gone
-   * when Return answers it. Returns a capture of the alert.
+   * when Return answers it. Returns the alert's message.
    */
   async function dropRefused(file) {
-    const before = await storedState(tavlo.home);
-    await sleep(2500);  // the last import's toast has gone
+    const before = await tavlo.storedState();
     await drop(file);
-    const dialog = await scriptDialog(display, main);
-    const alert = await stillCapture(display, dialog);
-    await answerScriptDialog(display, dialog, 'Return');
-    await sleep(1000);  // a wrongly applied import would have been stored by now
-    assert.deepEqual(await storedState(tavlo.home), before, 'nothing changed');
-    return alert;
+    const dialog = await tavlo.dialog();
+    await tavlo.answerDialog(dialog, 'Return');
+    // Scripts run in the page after the task that raised the alert: a wrongly applied import is stored by now.
+    assert.deepEqual(await tavlo.storedState(), before, 'nothing changed');
+    return dialog.text;
   }
 
   test('a .tavloroster imports after the question whether to replace the demonstration classes or merge', async () => {
     const file = join(files, '三年级名单.tavloroster');
     writeFileSync(file, '\uFEFF' + JSON.stringify(ROSTER));  // a byte-order mark as some editors write it
-    await sleep(1000);
-    const quiet = await stillCapture(display, main);
     assert.match(await drop(file), /dropped/);
     // The roster lacks the demonstration classes: the page asks, 合并 holding the focus.
-    await waitFor('the question over the page', async () => changedShare(quiet, await stillCapture(display, main)) > 0.3,
-      { timeoutMs: 60000 });
+    const asked = await tavlo.waitForPage('the question over the page', () => document.activeElement?.id === 'importMerge'
+      && document.querySelector('#importChoiceTitle')?.textContent, { timeoutMs: 60000 });
+    assert.equal(asked, `导入会移除 ${DEMO_ROSTER.classes.length} 个班级`);
     await sendKeys(display, main, 'Return');
-    const state = await waitForState(tavlo.home, 'the dropped roster in storage', (s) => s.classes.length === 4);
+    const state = await tavlo.waitForState('the dropped roster in storage', (s) => s.classes.length === 4);
     assert.deepEqual(state.classes.map((c) => [c.id, c.students.length]),
       [...DEMO_ROSTER.classes.map((c) => [c.id, c.students.length]), ['D301', 2], ['D302', 1]]);
     assert.equal(state.selected, 'cls:D301');
@@ -93,7 +87,7 @@ describe('files dropped from another program', () => {
     const all = { ...ROSTER, name: '三年级 GBK 名单', classes: [...DEMO_ROSTER.classes, ...ROSTER.classes] };
     writeFileSync(file, execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GBK'], { input: JSON.stringify(all) }));
     assert.match(await drop(file), /dropped/);
-    await waitForState(tavlo.home, 'the GBK roster in storage', (s) => s.rosterName === '三年级 GBK 名单');
+    await tavlo.waitForState('the GBK roster in storage', (s) => s.rosterName === '三年级 GBK 名单');
   });
 
   const refusals = [
@@ -118,8 +112,8 @@ describe('files dropped from another program', () => {
 
   test('each refusal gives its own reason', () => {
     assert.equal(alerts.length, refusals.length);
-    for (let i = 1; i < alerts.length; i++)
-      assert.ok(changedShare(alerts[0], alerts[i]) > 0, `alert ${i} looks like alert 0`);
+    for (const text of alerts) assert.match(text, /^导入失败：.+/);
+    assert.equal(new Set(alerts).size, alerts.length, JSON.stringify(alerts));
   });
 
   test('Tavlo is still running', () => {

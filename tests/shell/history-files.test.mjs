@@ -1,75 +1,50 @@
-// The history page of the real build/tavlo, driven with the mouse as the teacher does: the CSV
+// The history page of the real shell, driven with the mouse as the teacher does: the CSV
 // export lands in the Downloads folder (never over an earlier one), and clearing the history
 // asks first in Tavlo's own dialog, answered with the keys.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  freshHome, sendKeys, sleep, startDisplay, stopDisplay, waitFor, x, xprop, startRenderedTavlo,
-} from './support.mjs';
-import {
-  answerScriptDialog, capture, runsAlong, scriptDialog, sidebarIconRows, storedState, waitForState, removeHome,
-} from './support-page.mjs';
+import { freshHome, sendKeys, startDisplay, stopDisplay, waitFor, xprop } from './support.mjs';
+import { removeHome } from './support-page.mjs';
+import { startAutomatedTavlo } from './support-automation.mjs';
 import { historyCsv, historyCsvFileName } from '../../web/control/core/history.js';
 
-const PAGE_LEFT = 260;           // right of the sidebar
-
-// The accent-filled primary key (#0071E3 light, with its gradient).
-const isAccent = ([r, g, b]) => r < 60 && g > 80 && g < 160 && b > 190;
-
-async function click(display, id, px, py) {
-  await x(display, 'xdotool', ['windowactivate', '--sync', id]);
-  await x(display, 'xdotool', ['mousemove', '--window', id, String(px), String(py), 'click', '1']);
+/** The sidebar entry "历史记录", clicked with the real pointer. */
+async function openHistory(tavlo) {
+  await tavlo.click(await tavlo.waitForElement('[data-action="side-nav"][data-route="history"]'));
+  await tavlo.waitForState('the history route stored', (s) => s.selected === 'history');
 }
 
-/** The sidebar entry "历史记录": the second-to-last icon down the sidebar (the last is 设置). */
-async function openHistory(display, id, home) {
-  const icons = sidebarIconRows(await capture(display, id));
-  assert.ok(icons.length >= 3, `sidebar icons at ${JSON.stringify(icons)}`);
-  await click(display, id, 70, icons[icons.length - 2].centre);
-  await waitForState(home, 'the history route stored', (s) => s.selected === 'history');
-}
+/** One of the history page's keys, once the page shows it and it can be pressed. */
+const historyKey = (tavlo, action) => tavlo.waitForPage(`the ${action} key`, (css) => {
+  const key = document.querySelector(css);
+  return key && !key.disabled && key.getClientRects().length > 0 && key;
+}, { args: [`[data-action="${action}"]`] });
 
-/** Centres of the history page's two keys, "导出 CSV" (accent) and "清空历史" beside it. */
-async function historyKeys(display, id) {
-  return waitFor('the history keys', async () => {
-    const shot = await capture(display, id);
-    // Just below the top bar, and wider than the roll-call page's draw key, which may still show.
-    for (let row = 40; row < 120; row += 2) {
-      if (!runsAlong(shot, { row, from: PAGE_LEFT, minLength: 180, matches: isAccent }).length) continue;
-      const keyRow = row + 12;  // inside both keys, below their rounded corners
-      const [exportKey] = runsAlong(shot, { row: keyRow, from: PAGE_LEFT, minLength: 180, matches: isAccent });
-      // "清空历史" follows the export key after a small gap and is about 80 px wide.
-      return exportKey && { exportAt: [exportKey.centre, keyRow], clearAt: [exportKey.end + 40, keyRow] };
-    }
-    return null;
-  });
-}
-
-/** Asks to clear the history and answers the dialog with one key. */
-async function answerClearing(display, main, clearAt, key) {
-  await click(display, main, ...clearAt);
-  const dialog = await scriptDialog(display, main);
-  assert.match(await xprop(display, dialog, '_NET_WM_STATE'), /_NET_WM_STATE_MODAL/);
-  await answerScriptDialog(display, dialog, key);
+/** Asks to clear the history and answers the dialog with one key; returns its message. */
+async function answerClearing(tavlo, key) {
+  await tavlo.click(await historyKey(tavlo, 'history-clear'));
+  const dialog = await tavlo.dialog();
+  assert.match(await xprop(tavlo.display, dialog.id, '_NET_WM_STATE'), /_NET_WM_STATE_MODAL/);
+  await tavlo.answerDialog(dialog, key);
+  return dialog.text;
 }
 
 const downloads = (home) => readdirSync(join(home, 'Downloads')).sort();
 
 describe('the history page under the shell', () => {
-  let display, tavlo, main, keys;
+  let display, tavlo;
   const home = freshHome();
   // What a desktop's xdg-user-dirs writes: the Downloads folder GLib reports.
   writeFileSync(join(home, 'config', 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
 
   before(async () => {
     display = await startDisplay({ width: 1920, height: 1080 });
-    ({ tavlo, id: main } = await startRenderedTavlo(display, { home, settleMs: 1000 }));
-    await sendKeys(display, main, 'ctrl+Return');
-    await waitForState(home, 'a draw in the history', (s) => s.history?.length === 1);
-    await openHistory(display, main, home);
-    keys = await historyKeys(display, main);
+    tavlo = await startAutomatedTavlo({ display, home });
+    await sendKeys(display, tavlo.id, 'ctrl+Return');
+    await tavlo.waitForState('a draw in the history', (s) => s.history?.length === 1);
+    await openHistory(tavlo);
   });
   after(async () => {
     await tavlo?.stop();
@@ -78,9 +53,9 @@ describe('the history page under the shell', () => {
   });
 
   test('the CSV export lands in Downloads under the page\'s name, byte for byte', async () => {
-    const state = await storedState(home);
+    const state = await tavlo.storedState();
     const names = [historyCsvFileName(new Date())];
-    await click(display, main, ...keys.exportAt);
+    await tavlo.click(await historyKey(tavlo, 'history-export'));
     const [name] = await waitFor('the CSV in Downloads', () => {
       const found = downloads(home).filter((n) => n.endsWith('.csv'));
       return found.length === 1 && found;
@@ -99,7 +74,7 @@ describe('the history page under the shell', () => {
   test('a second export of the same name gets " (2)" and leaves the first alone', async () => {
     const [first] = downloads(home);
     const firstBytes = readFileSync(join(home, 'Downloads', first));
-    await click(display, main, ...keys.exportAt);
+    await tavlo.click(await historyKey(tavlo, 'history-export'));
     const second = first.replace(/\.csv$/, ' (2).csv');
     await waitFor(`${second} in Downloads`, () => existsSync(join(home, 'Downloads', second)) &&
       readFileSync(join(home, 'Downloads', second)).length === firstBytes.length);
@@ -109,26 +84,27 @@ describe('the history page under the shell', () => {
   });
 
   test('清空历史 asks in a modal dialog of the window titled Tavlo; Escape keeps the history', async () => {
-    await answerClearing(display, main, keys.clearAt, 'Escape');
-    await sleep(1500);  // a wrongly cleared history would have been stored by now
-    assert.equal((await storedState(home)).history.length, 1);
+    assert.equal(await answerClearing(tavlo, 'Escape'), '确定清空全部历史记录与点名次数统计吗？');
+    // The page saves in the same task that got the answer, and a script runs in the page after
+    // it: a wrongly cleared history would be in the record by now.
+    assert.equal((await tavlo.storedState()).history.length, 1);
   });
 
   test('answering the dialog with Return clears the history', async () => {
-    await answerClearing(display, main, keys.clearAt, 'Return');
-    const state = await waitForState(home, 'the history cleared', (s) => s.history.length === 0);
+    await answerClearing(tavlo, 'Return');
+    const state = await tavlo.waitForState('the history cleared', (s) => s.history.length === 0);
     assert.deepEqual(state.pickCountsByClass, {});
     assert.equal(tavlo.child.exitCode, null, `Tavlo ended: ${tavlo.stderr}`);
   });
 });
 
 describe('a download where the desktop names no Downloads folder', () => {
-  let display, tavlo, main;
+  let display, tavlo;
   const home = freshHome();  // no user-dirs.dirs: GLib knows no Downloads folder
 
   before(async () => {
     display = await startDisplay({ width: 1920, height: 1080 });
-    ({ tavlo, id: main } = await startRenderedTavlo(display, { home, settleMs: 1000 }));
+    tavlo = await startAutomatedTavlo({ display, home });
   });
   after(async () => {
     await tavlo?.stop();
@@ -137,11 +113,10 @@ describe('a download where the desktop names no Downloads folder', () => {
   });
 
   test('goes into the home folder', async () => {
-    await sendKeys(display, main, 'ctrl+Return');
-    await waitForState(home, 'a draw in the history', (s) => s.history?.length === 1);
-    await openHistory(display, main, home);
-    const keys = await historyKeys(display, main);
-    await click(display, main, ...keys.exportAt);
+    await sendKeys(display, tavlo.id, 'ctrl+Return');
+    await tavlo.waitForState('a draw in the history', (s) => s.history?.length === 1);
+    await openHistory(tavlo);
+    await tavlo.click(await historyKey(tavlo, 'history-export'));
     const name = await waitFor('the CSV in the home folder', () => readdirSync(home).find((n) => n.endsWith('.csv')));
     assert.match(name, /^Tavlo-历史记录-\d{4}-\d{2}-\d{2}\.csv$/);
     assert.deepEqual(downloads(home), []);

@@ -1,11 +1,10 @@
-// Moving the mini capsule of the real build/tavlo: it has no frame, so a press on its
+// Moving the mini capsule of the real shell: it has no frame, so a press on its
 // background starts the window manager's move, as on a title bar.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x, startRenderedTavlo,
-} from './support.mjs';
+import { sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x } from './support.mjs';
 import { removeHome } from './support-page.mjs';
+import { startAutomatedTavlo } from './support-automation.mjs';
 
 const SCREEN = { width: 1280, height: 1024 };
 const CORNER = { x: SCREEN.width - 352 - 24, y: 24 };
@@ -15,13 +14,14 @@ describe('the mini capsule', () => {
 
   before(async () => {
     display = await startDisplay(SCREEN);
-    ({ tavlo, id } = await startRenderedTavlo(display, { settleMs: 1000 }));
+    tavlo = await startAutomatedTavlo({ display });
+    ({ id } = tavlo);
     await sendKeys(display, id, 'ctrl+shift+f');
     await waitFor('the capsule in its corner', async () => {
       const g = await windowGeometry(display, id);
       return g.width === 352 && g.height === 60 && g.x === CORNER.x && g.y === CORNER.y;
     });
-    await sleep(500);
+    await tavlo.waitForPage('the capsule laid out', () => innerWidth === 352 && !!document.querySelector('#miniPickBtn')?.getClientRects().length);
   });
   after(async () => {
     await tavlo?.stop();
@@ -42,7 +42,9 @@ describe('the mini capsule', () => {
 
   test('a drag on its background moves it by the drag', async () => {
     const start = await windowGeometry(display, id);
-    // The capsule's own padding at its left end, beside the class selector.
+    // The capsule's own padding at its left end, left of the class selector.
+    const selector = await tavlo.screenPoint(await tavlo.find('.mini-cls'), { dx: 0 });
+    assert.ok(selector.x > start.x + 3, `the press lands on the background: ${JSON.stringify({ selector, start })}`);
     await drag({ x: start.x + 3, y: start.y + 30 }, { x: -400, y: 300 });
     const moved = await waitFor('the capsule to move', async () => {
       const g = await windowGeometry(display, id);
@@ -53,9 +55,8 @@ describe('the mini capsule', () => {
 
   test('a press on its draw button does not move it', async () => {
     const start = await windowGeometry(display, id);
-    // The draw key sits near the right end, before the expand key.
-    await drag({ x: start.x + start.width - 60, y: start.y + 30 }, { x: -200, y: 200 });
-    await sleep(1500);
+    await drag(await tavlo.screenPoint(await tavlo.find('#miniPickBtn')), { x: -200, y: 200 });
+    await sleep(1500);  // a move would have followed the pointer by now: nothing to wait on for one that does not come
     assert.deepEqual(await windowGeometry(display, id), start);
   });
 });

@@ -1,11 +1,10 @@
-// Mini mode of the real build/tavlo: Ctrl+Shift+F folds the main window into the always-on-top
+// Mini mode of the real shell: Ctrl+Shift+F folds the main window into the always-on-top
 // capsule in the work area's top-right corner and back. Xvfb + openbox have no panels, so the
 // work area is the whole screen.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  frameExtents, sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x, xprop, startRenderedTavlo,
-} from './support.mjs';
+import { frameExtents, sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x, xprop } from './support.mjs';
+import { startAutomatedTavlo } from './support-automation.mjs';
 
 const SCREEN = { width: 1280, height: 1024 };
 
@@ -24,7 +23,8 @@ describe('mini mode', () => {
 
   before(async () => {
     display = await startDisplay(SCREEN);
-    ({ tavlo, id } = await startRenderedTavlo(display));
+    tavlo = await startAutomatedTavlo({ display });  // its page is up: the shortcut is wired
+    ({ id } = tavlo);
   });
   after(async () => {
     await tavlo?.stop();

@@ -1,13 +1,12 @@
-// The real build/tavlo on a scaled screen: GDK_SCALE=2 on 1920 × 1080 (200 %, 960 × 540 logical
+// The real shell on a scaled screen: GDK_SCALE=2 on 1920 × 1080 (200 %, 960 × 540 logical
 // pixels) and on 2560 × 1440 (how a 1920 × 1080 whiteboard at 150 % is drawn before the system
 // scales it down: 1280 × 720 logical). The framed window always fits the screen, maximised
 // too; the capsule is the mini layout in physical pixels, in its corner.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  frameExtents, sendKeys, sleep, startDisplay, stopDisplay, waitFor, waitForRender, windowGeometry, x, startRenderedTavlo,
-} from './support.mjs';
+import { frameExtents, sendKeys, startDisplay, stopDisplay, waitFor, windowGeometry, x } from './support.mjs';
 import { removeHome } from './support-page.mjs';
+import { startAutomatedTavlo } from './support-automation.mjs';
 
 const CASES = [
   { what: '200 % on 1920 × 1080', screen: { width: 1920, height: 1080 }, scale: 2 },
@@ -21,6 +20,18 @@ async function outer(display, id) {
   return { x: g.x - f.left, y: g.y - f.top, right: g.x + g.width + f.right, bottom: g.y + g.height + f.bottom, inner: g, frame: f };
 }
 
+/** The page is laid out at the window's size in logical pixels, drawn at the screen's scale. */
+async function pageFits(tavlo, scale) {
+  let last;
+  await waitFor('the page at the window\'s size', async () => {
+    const g = await windowGeometry(tavlo.display, tavlo.id);
+    const page = await tavlo.script(() => ({ scale: devicePixelRatio, width: innerWidth, height: innerHeight }));
+    last = { window: g, page };
+    // A maximised window may get an odd number of physical pixels: the page rounds its half up.
+    return page.scale === scale && Math.abs(page.width * scale - g.width) < scale && Math.abs(page.height * scale - g.height) < scale;
+  }).catch((err) => assert.fail(`${err.message}: ${JSON.stringify(last)}`));
+}
+
 const inside = (box, screen) => box.x >= 0 && box.y >= 0 && box.right <= screen.width && box.bottom <= screen.height;
 
 for (const { what, screen, scale } of CASES) {
@@ -29,7 +40,8 @@ for (const { what, screen, scale } of CASES) {
 
     before(async () => {
       display = await startDisplay(screen);
-      ({ tavlo, id } = await startRenderedTavlo(display, { env: { GDK_SCALE: String(scale) }, settleMs: 1000 }));
+      tavlo = await startAutomatedTavlo({ display, env: { GDK_SCALE: String(scale) } });
+      ({ id } = tavlo);
     });
     after(async () => {
       await tavlo?.stop();
@@ -47,26 +59,28 @@ for (const { what, screen, scale } of CASES) {
 
     test('maximised by a double click on its title bar, it fills the screen and shows the page', async () => {
       const box = await outer(display, id);
-      await x(display, 'xdotool', ['mousemove', String(box.x + 120), String(box.y + Math.round(box.frame.top / 2))]);
-      await sleep(200);
+      const [px, py] = [box.x + 120, box.y + Math.round(box.frame.top / 2)];
+      await x(display, 'xdotool', ['mousemove', String(px), String(py)]);
+      await waitFor('the pointer on the title bar', async () =>
+        (await x(display, 'xdotool', ['getmouselocation'])).startsWith(`x:${px} y:${py} `));
       await x(display, 'xdotool', ['click', '--repeat', '2', '--delay', '80', '1']);
       const full = await waitFor('the maximised window', async () => {
         const b = await outer(display, id);
         return b.right - b.x >= screen.width - 2 && b.bottom - b.y >= screen.height - 2 && b;
       });
       assert.ok(inside(full, screen), JSON.stringify(full));
-      await waitForRender(display, id, 'the page in the maximised window');
+      await pageFits(tavlo, scale);
     });
 
     test('the capsule is the mini layout times the scale, in the top-right corner', async () => {
       await sendKeys(display, id, 'ctrl+shift+f');
       const [w, h, m] = [352 * scale, 60 * scale, 24 * scale];
-      const g = await waitFor('the capsule', async () => {
+      await waitFor('the capsule', async () => {
         const now = await windowGeometry(display, id);
         return now.width === w && now.height === h && now.x === screen.width - w - m && now.y === m && now;
       }).catch(async () => assert.fail(`capsule at ${JSON.stringify(await windowGeometry(display, id))}`));
-      assert.ok(g);
-      await waitForRender(display, id, 'the capsule drawn');
+      await pageFits(tavlo, scale);
+      await tavlo.waitForElement('#miniPickBtn');
     });
 
     test('leaving mini mode brings back a window that fits the screen', async () => {

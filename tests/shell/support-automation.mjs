@@ -20,7 +20,9 @@ import { spawn } from 'node:child_process';
 import { resolve } from 'node:path';
 import { Builder, By } from 'selenium-webdriver';
 import { freePort, startDriver } from '../../e2e/support/webkit/browser.mjs';
-import { findWindow, freshHome, repoRoot, sleep, tavloEnv, waitFor, windowGeometry, x } from './support.mjs';
+import {
+  exited, findWindow, freshHome, repoRoot, sleep, stopProcess, tavloEnv, waitFor, windowGeometry, x,
+} from './support.mjs';
 import { answerScriptDialog, scriptDialog, STORE_KEY } from './support-page.mjs';
 
 export const automationBin = resolve(repoRoot, process.env.TAVLO_AUTOMATION_BIN ?? 'build/tavlo_automation');
@@ -29,11 +31,6 @@ export { By };
 
 const running = new Set();
 process.on('exit', () => { for (const t of running) t.kill(); });
-
-function exitOf(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(child.exitCode);
-  return new Promise((ok) => child.once('exit', (code) => ok(code)));
-}
 
 /** A WebDriver session on the program listening at `port`; retried while its inspector starts. */
 async function attach(env, port, child) {
@@ -52,13 +49,16 @@ async function attach(env, port, child) {
 }
 
 /**
- * Starts build/tavlo_automation (or $TAVLO_AUTOMATION_BIN) on `display` (from startDisplay) with
- * `home`'s XDG folders and waits for its main window and its page. `width` and `height` set the
- * main window's inner size first; `env` adds to the program's environment.
+ * Starts build/tavlo_automation (or $TAVLO_AUTOMATION_BIN) on `display` (from startDisplay, or
+ * an X display name such as ':5') with `home`'s XDG folders and waits for its main window and
+ * its page. `width` and `height` set the main window's inner size first; `env` adds to the
+ * program's environment; `launcher` goes before the program (e.g. ['taskset', '-c', '0,1']).
  */
-export async function startAutomatedTavlo({ display, home = freshHome(), env = {}, width, height } = {}) {
+export async function startAutomatedTavlo({ display, home = freshHome(), env = {}, width, height, launcher = [] } = {}) {
+  if (typeof display === 'string') display = { name: display };
   const port = await freePort();
-  const child = spawn(automationBin, [], {
+  const [command, ...args] = [...launcher, automationBin];
+  const child = spawn(command, args, {
     env: tavloEnv(display, home, { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}` }),
     stdio: ['ignore', 'ignore', 'pipe'],
   });
@@ -97,7 +97,7 @@ export class AutomatedTavlo {
 
   get stderr() { return this.readStderr(); }
 
-  exited() { return exitOf(this.child); }
+  exited() { return exited(this.child); }
 
   kill() {
     this.webDriver?.stop();
@@ -107,18 +107,10 @@ export class AutomatedTavlo {
   /** Ends the program the way a desktop does (SIGTERM) and returns its exit code. */
   async stop({ graceMs = 10_000 } = {}) {
     running.delete(this);
-    let code;
-    if (this.child.exitCode === null && this.child.signalCode === null) {
-      this.child.kill('SIGTERM');
-      code = await Promise.race([exitOf(this.child), sleep(graceMs).then(() => 'timeout')]);
-      if (code === 'timeout') {
-        this.child.kill('SIGKILL');
-        code = await exitOf(this.child);
-      }
-    } else {
-      code = this.child.exitCode;
-    }
+    const code = await stopProcess(this.child, { graceMs });
     this.webDriver?.stop();
+    // WebKit's helper processes may hold the program's stderr a while longer: no need to wait for them.
+    this.child.stderr.destroy();
     return code;
   }
 

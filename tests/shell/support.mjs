@@ -29,15 +29,19 @@ export async function waitFor(what, probe, { timeoutMs = 15000, everyMs = 100 } 
   throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
 }
 
-function exited(child) {
+export function exited(child) {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(child.exitCode);
   return new Promise((ok) => child.once('exit', (code) => ok(code)));
 }
 
-async function stopProcess(child, { signal = 'SIGTERM', graceMs = 5000 } = {}) {
+/** Ends `child` with `signal`, or SIGKILL after `graceMs`; resolves to its exit code. */
+export async function stopProcess(child, { signal = 'SIGTERM', graceMs = 5000 } = {}) {
   if (!child || child.exitCode !== null || child.signalCode !== null) return child?.exitCode ?? null;
   child.kill(signal);
-  const code = await Promise.race([exited(child), sleep(graceMs).then(() => 'timeout')]);
+  // The grace timer is cleared: a pending one would keep the test's process alive that long.
+  let timer;
+  const code = await Promise.race([exited(child), new Promise((ok) => { timer = setTimeout(ok, graceMs, 'timeout'); })]);
+  clearTimeout(timer);
   if (code !== 'timeout') return code;
   child.kill('SIGKILL');
   return exited(child);
