@@ -6,10 +6,11 @@
 // Prints per draw the median frame, the 95th percentile, the longest frame and frames per second,
 // then the medians over the draws (min–max) beside the targets; asserts nothing. Raw frame gaps
 // go to build/bench-frames.json.
-//   node bench/frames.mjs [--draws N] [--cores 0,1] [--engines webkit,chromium]
+//   node bench/frames.mjs [--draws N] [--cores 0,1] [--engines webkit,chromium] [--windows main,stage] [--style extra.css]
 import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { loadavg } from 'node:os';
 import { startServer, launchBrowser, openPage, repoRoot } from '../e2e/support/harness.mjs';
 import { largeState } from './large-state.mjs';
 
@@ -17,7 +18,15 @@ const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.a
 const DRAWS = Math.max(10, Number(argAfter('--draws')) || 10);
 const CORES = argAfter('--cores') ?? '0,1';
 const ENGINES = (argAfter('--engines') ?? 'webkit,chromium').split(',');
+const WINDOWS = (argAfter('--windows') ?? 'main,stage').split(',');
 const TARGET = { median: 16.7, p95: 25, longest: 33 };
+// Extra CSS laid over both pages, to find what the paint costs by taking a property away.
+const STYLE = argAfter('--style') ? readFileSync(argAfter('--style'), 'utf8') : '';
+const addStyle = (page, css) => page.evaluate((text) => {
+  const style = document.createElement('style');
+  style.textContent = text;
+  document.head.append(style);
+}, css);
 
 // Pinned from the start, so every browser process this run starts inherits the two cores.
 if (!process.env.TAVLO_BENCH_PINNED) {
@@ -26,26 +35,37 @@ if (!process.env.TAVLO_BENCH_PINNED) {
   process.exit(0);
 }
 
-/** Starts recording animation-frame gaps in a page; `stopFrames` returns them. */
-const startFrames = (page) => page.evaluate(() => {
+// The page's own sign that a draw is under way: the deck's busy light on the control page, the
+// card rolling and not yet landed on the stage.
+const DRAWING = {
+  control: "document.getElementById('deckLed')?.classList.contains('busy')",
+  stage: "(c => !!c && c.classList.contains('rolling') && !c.classList.contains('landed'))(document.getElementById('card'))",
+};
+
+/**
+ * Records animation-frame gaps in a page, counting a gap only when the draw is under way at the
+ * frame that ends it: idle frames before and the commit's frame after stay out.
+ */
+const startFrames = (page, drawing) => page.evaluate(`(() => {
   const rec = window.__frameGaps = { gaps: [], on: true, last: 0 };
   const tick = (t) => {
-    if (rec.last) rec.gaps.push(t - rec.last);
+    if (rec.last && ${drawing}) rec.gaps.push(t - rec.last);
     rec.last = t;
     if (rec.on) requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
-});
+})()`);
 const stopFrames = (page) => page.evaluate(() => { window.__frameGaps.on = false; return window.__frameGaps.gaps; });
 
 /** One draw on the control page, from the key to the commit; the gaps of `watched` meanwhile. */
 async function oneDraw(control, watched) {
-  await startFrames(watched);
+  await startFrames(watched.page, DRAWING[watched.kind]);
   const t0 = Date.now();
   await control.evaluate(() => document.getElementById('btnPick').click());
   await control.waitForFunction(() => document.getElementById('deckLed')?.classList.contains('busy'), null, { timeout: 10_000 }).catch(() => {});
   await control.waitForFunction(() => !document.getElementById('deckLed')?.classList.contains('busy'), null, { timeout: 30_000 });
-  const gaps = await stopFrames(watched);
+  if (watched.kind === 'stage') await watched.page.waitForFunction(`!(${DRAWING.stage})`, null, { timeout: 10_000 });
+  const gaps = await stopFrames(watched.page);
   return { gaps, wallMs: Date.now() - t0 };
 }
 
@@ -61,22 +81,30 @@ const spread = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return `${f1(s[Math.floor(s.length / 2)])} (${f1(s[0])}–${f1(s.at(-1))})`;
 };
-const verdict = (xs, target) => ([...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] <= target ? 'meets' : 'MISSES');
+// WebKit's frame clock ticks in whole milliseconds, so a frame at the display's 16.7 ms reads
+// 16 or 17 there: a target is met when the figure is within it at the clock's resolution.
+const wholeMs = (draws) => draws.every((d) => d.gaps.every(Number.isInteger));
+const verdict = (xs, target, coarse) => {
+  const med = [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  return med <= (coarse ? Math.ceil(target) : target) ? 'meets' : 'MISSES';
+};
 
 async function measure(engine, server) {
   const browser = await launchBrowser(engine);
   const results = {};
   try {
-    for (const where of ['main 1120×780', 'stage 1920×1080']) {
+    for (const where of ['main 1120×780', 'stage 1920×1080'].filter((w) => WINDOWS.includes(w.split(' ')[0]))) {
       const { page: control, context, close } = await openPage(browser, server, { state: largeState(), viewport: { width: 1120, height: 780 } });
       await control.waitForFunction(() => document.getElementById('btnPick'), null, { timeout: 30_000 });
-      let watched = control;
+      let watched = { page: control, kind: 'control' };
       if (where.startsWith('stage')) {
-        watched = await context.newPage();
-        await watched.setViewportSize({ width: 1920, height: 1080 });
-        await watched.goto(`${server.url}/stage.html`);
-        await watched.waitForLoadState('load');
+        const stage = await context.newPage();
+        await stage.setViewportSize({ width: 1920, height: 1080 });
+        await stage.goto(`${server.url}/stage.html`);
+        await stage.waitForLoadState('load');
+        watched = { page: stage, kind: 'stage' };
       }
+      if (STYLE) for (const page of new Set([control, watched.page])) await addStyle(page, STYLE);
       await oneDraw(control, watched);  // warm-up: first-use costs are start-up's, not the frames'
       const draws = [];
       for (let i = 0; i < DRAWS; i++) {
@@ -101,15 +129,17 @@ try {
   await server.close();
 }
 
-console.log(`Draw animation frames, pinned to cores ${CORES}, ${DRAWS} draws each (large record)`);
+console.log(`Draw animation frames, pinned to cores ${CORES}, ${DRAWS} draws each (large record); load average ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
 for (const [engine, byWhere] of Object.entries(raw.engines)) {
   for (const [where, draws] of Object.entries(byWhere)) {
     console.log(`\n${engine} · ${where}`);
     draws.forEach((d, i) => console.log(`  draw ${String(i + 1).padStart(2)}: ${d.frames} frames, median ${f1(d.median)} ms, p95 ${f1(d.p95)} ms, longest ${f1(d.longest)} ms, ${f1(d.fps)} fps`));
     const pick = (k) => draws.map((d) => d[k]);
-    console.log(`  over draws: median ${spread(pick('median'))} ms [${verdict(pick('median'), TARGET.median)} ≤ ${TARGET.median}]`
-      + `, p95 ${spread(pick('p95'))} ms [${verdict(pick('p95'), TARGET.p95)} ≤ ${TARGET.p95}]`
-      + `, longest ${spread(pick('longest'))} ms [${verdict(pick('longest'), TARGET.longest)} ≤ ${TARGET.longest}]`
+    const coarse = wholeMs(draws);
+    const clock = coarse ? ' at a 1 ms clock' : '';
+    console.log(`  over draws: median ${spread(pick('median'))} ms [${verdict(pick('median'), TARGET.median, coarse)} ≤ ${TARGET.median}${clock}]`
+      + `, p95 ${spread(pick('p95'))} ms [${verdict(pick('p95'), TARGET.p95, coarse)} ≤ ${TARGET.p95}]`
+      + `, longest ${spread(pick('longest'))} ms [${verdict(pick('longest'), TARGET.longest, coarse)} ≤ ${TARGET.longest}]`
       + `, ${spread(pick('fps'))} fps`);
   }
 }

@@ -28,17 +28,32 @@ const SPOKES = Array.from({ length: 8 }, (_, i) => {
   return `<path d="M${p(11)}L${p(18)}"/>`;
 }).join('');
 
-/** One reel whose hub carries the id and whose tape pack has radius r, at the current reelAngle. */
-export function reelSVG(id, r) {
-  return html`<svg class="reel" viewBox="0 0 100 100" aria-hidden="true" focusable="false">
+/**
+ * One reel's body (rim, tape pack of radius r, hub disc) with its drop shadow. It never changes
+ * during a draw, so the shadow's blur never runs again; the disc is round and need not turn.
+ */
+export function reelSVG(r, side) {
+  return html`<svg class="reel ${side}" viewBox="0 0 100 100" aria-hidden="true" focusable="false">
     <circle class="reel-rim" cx="50" cy="50" r="46"/>
     <circle class="reel-pack" cx="50" cy="50" r="${oneDecimal(r)}"/>
-    <g id="${id}" transform="${hubTransform(session.reelAngle)}">
-      <circle class="hub-disc" cx="50" cy="50" r="19"/>
-      <g class="hub-sectors">${raw(SECTORS)}</g>
-      <circle class="hub-core" cx="50" cy="50" r="8"/>
-      <g class="hub-spokes">${raw(SPOKES)}</g>
-    </g>
+    <circle class="hub-disc" cx="50" cy="50" r="19"/>
+  </svg>`;
+}
+
+const hubMarks = (id) => html`<g id="${id}" transform="${hubTransform(session.reelAngle)}">
+  <g class="hub-sectors">${raw(SECTORS)}</g><circle class="hub-core" cx="50" cy="50" r="8"/><g class="hub-spokes">${raw(SPOKES)}</g>
+</g>`;
+
+/**
+ * The turning marks of both hubs, drawn over the reel bodies in one drawing across the reels' row.
+ * One drawing, because the engine lays out each drawing whose content changed on its own: two
+ * of them turning in one frame made it lay out and repaint the whole page instead. Each hub
+ * sits at its reel's centre, half a reel column in from the row's left and right ends.
+ */
+function hubsSVG() {
+  return html`<svg class="reel-hubs" aria-hidden="true" focusable="false">
+    <svg x="0" y="50%" overflow="visible"><g class="hub-place left">${hubMarks('lReel')}</g></svg>
+    <svg x="100%" y="50%" overflow="visible"><g class="hub-place right">${hubMarks('rReel')}</g></svg>
   </svg>`;
 }
 
@@ -111,9 +126,10 @@ export function deckMarkup(v) {
           <span class="tape-len">C-${v.total}</span>
         </div>
         <div class="tape-window">
-          ${reelSVG('lReel', 21 + (1 - share) * 22)}
+          ${reelSVG(21 + (1 - share) * 22, 'left')}
           <div id="deckScreen" class="readout">${readoutMarkup(v.batch, v.primaryMode, v.pop)}</div>
-          ${reelSVG('rReel', 21 + share * 22)}
+          ${reelSVG(21 + share * 22, 'right')}
+          ${hubsSVG()}
         </div>
         <div class="tape-foot">${HOLES}<span id="tapeStatus" class="tape-status">${tapeStatus(v)}</span>${HOLES}</div>
       </div>
