@@ -1,17 +1,23 @@
 // Frame times of the draw animation in the engine Tavlo ships beside Chromium, in one run, pinned
-// to two cores: the control page at 1120 × 780 and the stage page at 1920 × 1080 following the
-// control page's draws, both with the large record (100 classes × 60 students, 2000 history
-// entries). WebKitGTK runs in build/tavlo_test_browser, which paints with the shell's own view
-// settings (on the CPU, no compositing); the pages are the built ones, unchanged.
+// to two cores, with the large record (100 classes × 60 students, 2000 history entries): the
+// control page at 1120 × 780, and the stage page at 1920 × 1080 following the control page's draws.
+// WebKitGTK is the real shell, build/tavlo_automation (the shipped program with WebDriver let in):
+// its main window sized to 1120 × 780 and its own stage window, fullscreen on a second 1920 × 1080
+// monitor, both painting as the shell ships them (on the CPU). Chromium shows the same built pages.
+// Only frames of the draw count: from the press to the commit on the control page, from the
+// reel's start to its landing on the stage.
 // Prints per draw the median frame, the 95th percentile, the longest frame and frames per second,
-// then the medians over the draws (min–max) beside the targets; asserts nothing. Raw frame gaps
-// go to build/bench-frames.json.
-//   node bench/frames.mjs [--draws N] [--cores 0,1] [--engines webkit,chromium] [--windows main,stage] [--style extra.css]
+// then the medians over the draws (min–max) beside the targets; asserts nothing. The raw frame
+// gaps go to build/bench-results/.
+//   node bench/frames.mjs [--draws N] [--cores 0,1] [--engines webkit,chromium] [--windows main,stage]
+//                         [--style extra.css]
+// --style lays extra CSS over both pages, to find what the paint costs by taking a property away.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { loadavg } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { startServer, launchBrowser, openPage, repoRoot } from '../e2e/support/harness.mjs';
+import { startDualDisplay, stopDisplay } from '../tests/shell/support.mjs';
+import { startAutomatedTavlo } from '../tests/shell/support-automation.mjs';
+import { summary, withSpread, verdict, machineLoad, writeRawFigures } from './figures.mjs';
 import { largeState } from './large-state.mjs';
 
 const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
@@ -19,16 +25,12 @@ const DRAWS = Math.max(10, Number(argAfter('--draws')) || 10);
 const CORES = argAfter('--cores') ?? '0,1';
 const ENGINES = (argAfter('--engines') ?? 'webkit,chromium').split(',');
 const WINDOWS = (argAfter('--windows') ?? 'main,stage').split(',');
-const TARGET = { median: 16.7, p95: 25, longest: 33 };
-// Extra CSS laid over both pages, to find what the paint costs by taking a property away.
 const STYLE = argAfter('--style') ? readFileSync(argAfter('--style'), 'utf8') : '';
-const addStyle = (page, css) => page.evaluate((text) => {
-  const style = document.createElement('style');
-  style.textContent = text;
-  document.head.append(style);
-}, css);
+const TARGET = { median: 16.7, p95: 25, longest: 33 };
+const STORE_KEY = 'tavlo_web_v41_state';
+const WHERE = { main: 'main 1120×780', stage: 'stage 1920×1080' };
 
-// Pinned from the start, so every browser process this run starts inherits the two cores.
+// Pinned from the start, so every process this run starts (browsers, the shell) inherits the two cores.
 if (!process.env.TAVLO_BENCH_PINNED) {
   execFileSync('taskset', ['-c', CORES, process.execPath, ...process.argv.slice(1)],
     { stdio: 'inherit', env: { ...process.env, TAVLO_BENCH_PINNED: CORES } });
@@ -38,15 +40,14 @@ if (!process.env.TAVLO_BENCH_PINNED) {
 // The page's own sign that a draw is under way: the deck's busy light on the control page, the
 // card rolling and not yet landed on the stage.
 const DRAWING = {
-  control: "document.getElementById('deckLed')?.classList.contains('busy')",
+  control: "!!document.getElementById('deckLed')?.classList.contains('busy')",
   stage: "(c => !!c && c.classList.contains('rolling') && !c.classList.contains('landed'))(document.getElementById('card'))",
 };
 
-/**
- * Records animation-frame gaps in a page, counting a gap only when the draw is under way at the
- * frame that ends it: idle frames before and the commit's frame after stay out.
- */
-const startFrames = (page, drawing) => page.evaluate(`(() => {
+// In-page scripts, as function sources the engines run as they are (the pages' content policy
+// refuses eval, so nothing is compiled in the page).
+/** Records frame gaps, counting a gap only when a draw is under way at the frame that ends it. */
+const startFrames = (drawing) => `() => {
   const rec = window.__frameGaps = { gaps: [], on: true, last: 0 };
   const tick = (t) => {
     if (rec.last && ${drawing}) rec.gaps.push(t - rec.last);
@@ -54,65 +55,71 @@ const startFrames = (page, drawing) => page.evaluate(`(() => {
     if (rec.on) requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
-})()`);
-const stopFrames = (page) => page.evaluate(() => { window.__frameGaps.on = false; return window.__frameGaps.gaps; });
+}`;
+const stopFrames = '() => { window.__frameGaps.on = false; return window.__frameGaps.gaps; }';
+/**
+ * Waits until `condition` holds in the page, asking every 50 ms with a short script: a script
+ * left waiting in a WebKit page under automation holds back that page's frames.
+ */
+async function until(run, condition, ms) {
+  const end = Date.now() + ms;
+  while (!(await run(`() => ${condition}`)) && Date.now() < end) await new Promise((ok) => setTimeout(ok, 50));
+}
+const press = "() => document.getElementById('btnPick').click()";
+const addStyle = (css) => `() => {
+  const style = document.createElement('style');
+  style.textContent = ${JSON.stringify(css)};
+  document.head.append(style);
+}`;
 
-/** One draw on the control page, from the key to the commit; the gaps of `watched` meanwhile. */
-async function oneDraw(control, watched) {
-  await startFrames(watched.page, DRAWING[watched.kind]);
+/** One draw pressed on the control page; the frame gaps of the watched page meanwhile. */
+async function oneDraw(win) {
+  await win.watched(startFrames(DRAWING[win.kind]));
   const t0 = Date.now();
-  await control.evaluate(() => document.getElementById('btnPick').click());
-  await control.waitForFunction(() => document.getElementById('deckLed')?.classList.contains('busy'), null, { timeout: 10_000 }).catch(() => {});
-  await control.waitForFunction(() => !document.getElementById('deckLed')?.classList.contains('busy'), null, { timeout: 30_000 });
-  if (watched.kind === 'stage') await watched.page.waitForFunction(`!(${DRAWING.stage})`, null, { timeout: 10_000 });
-  const gaps = await stopFrames(watched.page);
+  await win.control(press);
+  await until(win.control, DRAWING.control, 10_000);
+  await until(win.control, `!${DRAWING.control}`, 30_000);
+  if (win.kind === 'stage') await until(win.watched, `!${DRAWING.stage}`, 10_000);
+  const gaps = await win.watched(stopFrames);
   return { gaps, wallMs: Date.now() - t0 };
 }
 
-function stats(gaps) {
-  const sorted = [...gaps].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+function drawFigures(gaps) {
   const total = gaps.reduce((a, b) => a + b, 0);
-  return { frames: gaps.length, median: at(0.5), p95: at(0.95), longest: sorted.at(-1), fps: gaps.length / (total / 1000) };
+  const { median, p95, max } = summary(gaps);
+  return { frames: gaps.length, median, p95, longest: max, fps: gaps.length / (total / 1000) };
 }
 
-const f1 = (x) => x.toFixed(1);
-const spread = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return `${f1(s[Math.floor(s.length / 2)])} (${f1(s[0])}–${f1(s.at(-1))})`;
-};
-// WebKit's frame clock ticks in whole milliseconds, so a frame at the display's 16.7 ms reads
-// 16 or 17 there: a target is met when the figure is within it at the clock's resolution.
-const wholeMs = (draws) => draws.every((d) => d.gaps.every(Number.isInteger));
-const verdict = (xs, target, coarse) => {
-  const med = [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-  return med <= (coarse ? Math.ceil(target) : target) ? 'meets' : 'MISSES';
-};
+/** The draws in one window: a warm-up (first-use costs are start-up's), then DRAWS measured. */
+async function drawsIn(win) {
+  if (STYLE) for (const run of new Set([win.control, win.watched])) await run(addStyle(STYLE));
+  await oneDraw(win);
+  const draws = [];
+  for (let i = 0; i < DRAWS; i++) {
+    const { gaps, wallMs } = await oneDraw(win);
+    draws.push({ ...drawFigures(gaps), wallMs, gaps });
+    await new Promise((ok) => setTimeout(ok, 300));
+  }
+  return draws;
+}
 
-async function measure(engine, server) {
-  const browser = await launchBrowser(engine);
+const chromiumRun = (page) => (source) => page.evaluate(`(${source})()`);
+
+async function measureChromium(server) {
+  const browser = await launchBrowser('chromium');
   const results = {};
   try {
-    for (const where of ['main 1120×780', 'stage 1920×1080'].filter((w) => WINDOWS.includes(w.split(' ')[0]))) {
+    for (const kind of WINDOWS) {
       const { page: control, context, close } = await openPage(browser, server, { state: largeState(), viewport: { width: 1120, height: 780 } });
       await control.waitForFunction(() => document.getElementById('btnPick'), null, { timeout: 30_000 });
-      let watched = { page: control, kind: 'control' };
-      if (where.startsWith('stage')) {
-        const stage = await context.newPage();
-        await stage.setViewportSize({ width: 1920, height: 1080 });
-        await stage.goto(`${server.url}/stage.html`);
-        await stage.waitForLoadState('load');
-        watched = { page: stage, kind: 'stage' };
+      let watched = control;
+      if (kind === 'stage') {
+        watched = await context.newPage();
+        await watched.setViewportSize({ width: 1920, height: 1080 });
+        await watched.goto(`${server.url}/stage.html`);
+        await watched.waitForLoadState('load');
       }
-      if (STYLE) for (const page of new Set([control, watched.page])) await addStyle(page, STYLE);
-      await oneDraw(control, watched);  // warm-up: first-use costs are start-up's, not the frames'
-      const draws = [];
-      for (let i = 0; i < DRAWS; i++) {
-        const { gaps, wallMs } = await oneDraw(control, watched);
-        draws.push({ ...stats(gaps), wallMs, gaps });
-        await new Promise((ok) => setTimeout(ok, 300));
-      }
-      results[where] = draws;
+      results[WHERE[kind]] = await drawsIn({ kind, control: chromiumRun(control), watched: chromiumRun(watched) });
       await close();
     }
   } finally {
@@ -121,28 +128,64 @@ async function measure(engine, server) {
   return results;
 }
 
+/** The real shell on a desk with a projector: the main window on the first monitor, the stage on the second. */
+async function measureWebKit() {
+  const display = await startDualDisplay();
+  let tavlo;
+  const results = {};
+  try {
+    tavlo = await startAutomatedTavlo({ display, width: 1120, height: 780 });
+    // The large record, newer than anything the shell has kept, then the page started on it.
+    await tavlo.script((key, text) => { localStorage.setItem(key, text); setTimeout(() => location.reload(), 0); },
+      STORE_KEY, JSON.stringify({ ...largeState(), savedAt: Date.now() + 60_000 }));
+    await tavlo.waitForPage('the large record on the page', () => document.querySelectorAll('#sideList .side-item').length > 100
+      && !!document.getElementById('btnPick'), { timeoutMs: 60_000 });
+    // Each script runs in the window the session is in; switching costs the pages nothing.
+    const inMain = async (source) => { await tavlo.main(); return tavlo.script(`return (${source})()`); };
+    for (const kind of WINDOWS) {
+      let watched = inMain;
+      if (kind === 'stage') {
+        await tavlo.main();
+        await tavlo.click(await tavlo.find('#stageBtn'));
+        const stage = await tavlo.stage();
+        watched = async (source) => { await tavlo.switchTo(stage.handle); return tavlo.script(`return (${source})()`); };
+        await tavlo.waitForPage('the stage to follow the class', () => document.querySelector('#clsTitle')?.textContent !== '等待主控台同步');
+      }
+      results[WHERE[kind]] = await drawsIn({ kind, control: inMain, watched });
+    }
+  } finally {
+    await tavlo?.stop();
+    await stopDisplay(display);
+  }
+  return results;
+}
+
 const server = await startServer();
-const raw = { cores: CORES, draws: DRAWS, engines: {} };
+const raw = { cores: CORES, draws: DRAWS, load: machineLoad(), engines: {} };
 try {
-  for (const engine of ENGINES) raw.engines[engine] = await measure(engine, server);
+  for (const engine of ENGINES) raw.engines[engine] = engine === 'webkit' ? await measureWebKit() : await measureChromium(server);
 } finally {
   await server.close();
 }
 
-console.log(`Draw animation frames, pinned to cores ${CORES}, ${DRAWS} draws each (large record); load average ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+const f1 = (x) => x.toFixed(1);
+// WebKit's frame clock ticks in whole milliseconds, so a frame at the display's 16.7 ms reads
+// 16 or 17 there: the median is held to the target at that clock's resolution, and says so.
+const wholeMs = (draws) => draws.every((d) => d.gaps.every(Number.isInteger));
+
+console.log(`Draw animation frames, pinned to cores ${CORES}, ${DRAWS} draws each (large record); ${raw.load}`);
 for (const [engine, byWhere] of Object.entries(raw.engines)) {
   for (const [where, draws] of Object.entries(byWhere)) {
-    console.log(`\n${engine} · ${where}`);
+    console.log(`\n${engine === 'webkit' ? 'WebKitGTK (tavlo_automation)' : 'Chromium'} · ${where}`);
     draws.forEach((d, i) => console.log(`  draw ${String(i + 1).padStart(2)}: ${d.frames} frames, median ${f1(d.median)} ms, p95 ${f1(d.p95)} ms, longest ${f1(d.longest)} ms, ${f1(d.fps)} fps`));
     const pick = (k) => draws.map((d) => d[k]);
+    const mid = (k) => summary(pick(k)).median;
     const coarse = wholeMs(draws);
-    const clock = coarse ? ' at a 1 ms clock' : '';
-    console.log(`  over draws: median ${spread(pick('median'))} ms [${verdict(pick('median'), TARGET.median, coarse)} ≤ ${TARGET.median}${clock}]`
-      + `, p95 ${spread(pick('p95'))} ms [${verdict(pick('p95'), TARGET.p95, coarse)} ≤ ${TARGET.p95}]`
-      + `, longest ${spread(pick('longest'))} ms [${verdict(pick('longest'), TARGET.longest, coarse)} ≤ ${TARGET.longest}]`
-      + `, ${spread(pick('fps'))} fps`);
+    const medianTarget = coarse ? Math.ceil(TARGET.median) : TARGET.median;
+    console.log(`  over draws: median ${withSpread(pick('median'), { digits: 1, unit: ' ms' })} ${verdict(mid('median'), medianTarget)}${coarse ? ` = ${TARGET.median} at a 1 ms clock` : ''}`);
+    console.log(`              p95 ${withSpread(pick('p95'), { digits: 1, unit: ' ms' })} ${verdict(mid('p95'), TARGET.p95)}`);
+    console.log(`              longest ${withSpread(pick('longest'), { digits: 1, unit: ' ms' })} ${verdict(mid('longest'), TARGET.longest)}`);
+    console.log(`              ${withSpread(pick('fps'), { digits: 1 })} fps`);
   }
 }
-const out = join(repoRoot, 'build', 'bench-frames.json');
-writeFileSync(out, JSON.stringify(raw));
-console.log(`\nraw frame gaps: ${out}`);
+console.log(`\nraw frame gaps: ${writeRawFigures(repoRoot, 'frames', raw)}`);
