@@ -1,28 +1,26 @@
-// A save that cannot reach the disk is said, in the real build/tavlo: the data folder on a
+// A save that cannot reach the disk is said, in the real shell: the data folder on a
 // small file system that fills up, and the data folder made read-only. The warning stays while
 // the teacher works on; once space or writing is back, the next change keeps everything.
+// What the page shows and keeps is asked of the page; what reached the disk is read from the
+// local-storage file itself.
 import { after, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { closeSync, mkdirSync, openSync, readFileSync, readdirSync, rmSync, writeSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { freshHome, sendKeys, sleep, startDisplay, startRenderedTavlo, stopDisplay, waitFor, x } from './support.mjs';
+import { freshHome, sendKeys, startDisplay, stopDisplay, waitFor } from './support.mjs';
 import { storedState, waitForState } from './support-page.mjs';
+import { startAutomatedTavlo } from './support-automation.mjs';
 
 const run = promisify(execFile);
 const draws = (state) => (state?.history ?? []).filter((entry) => entry.kind === '点名').length;
 
-/** Pixels of the warning's background in a screenshot of the window: the notice is showing. */
-async function warningPixels(display, id) {
-  const file = `/tmp/tavlo-warn-${process.pid}.png`;
-  await x(display, 'import', ['-window', id, file]);
-  const { stdout } = await run('convert', [file, '-fill', 'black', '+opaque', '#FFF4E5', '-fill', 'white', '-opaque', '#FFF4E5',
-    '-format', '%[fx:round(mean*w*h)]', 'info:']);
-  rmSync(file, { force: true });
-  return Number(stdout.trim());
-}
-const warningShown = async (display, id) => (await warningPixels(display, id)) > 2000;
+/** The page's notice that a save did not reach the disk is showing. */
+const warningShown = (tavlo) => tavlo.script(() => {
+  const notice = document.querySelector('[data-notice="save-failed"]');
+  return !!notice && notice.getClientRects().length > 0 && notice.textContent.includes('保存失败');
+});
 
 const mount = (args) => run('mount', args).then(() => true, () => false);
 
@@ -36,9 +34,19 @@ function fill(dir) {
   closeSync(fd);
 }
 
-async function draw(display, id) {
-  await sendKeys(display, id, 'ctrl+Return');
-  await sleep(2500);  // the animation, then the save
+/** How many of the class are drawn, as its sidebar entry says ("3/20"). */
+const drawnInClass = (tavlo) => tavlo.script(() =>
+  Number.parseInt(document.querySelector('.side-item.active[data-class-id] .side-badge')?.textContent ?? '', 10));
+
+/**
+ * A draw by the keyboard, once the page shows it. (Its local storage is no witness: with the
+ * folder read-only, WebKit keeps the database it could not write as it was.)
+ */
+async function draw(tavlo) {
+  const before = await drawnInClass(tavlo);
+  assert.ok(Number.isInteger(before), 'the class\'s entry shows its count');
+  await sendKeys(tavlo.display, tavlo.id, 'ctrl+Return');
+  await waitFor('the draw on the page', async () => (await drawnInClass(tavlo)) === before + 1);
 }
 
 describe('a save that does not reach the disk', () => {
@@ -64,21 +72,21 @@ describe('a save that does not reach the disk', () => {
     const folder = await smallDataFolder();
     if (!folder) { t.skip('mounting a small file system needs root (mount -t tmpfs); skipped'); return; }
     const { home, dataDir } = folder;
-    const { tavlo, id } = await startRenderedTavlo(display, { home });
+    const tavlo = await startAutomatedTavlo({ display, home });
     try {
-      await draw(display, id);
+      await draw(tavlo);
       await waitForState(home, 'the first draw stored', (s) => draws(s) === 1);
-      assert.equal(await warningShown(display, id), false, 'no warning while saves land');
+      assert.equal(await warningShown(tavlo), false, 'no warning while saves land');
       fill(dataDir);
-      await draw(display, id);
-      await waitFor('the warning', () => warningShown(display, id), { timeoutMs: 30000 });
-      await draw(display, id);  // the program works on
+      await draw(tavlo);
+      await waitFor('the warning', () => warningShown(tavlo), { timeoutMs: 30000 });
+      await draw(tavlo);  // the program works on
       assert.equal(draws(await storedState(home)), 1, 'nothing after the failure reached the store');
-      assert.ok(await warningShown(display, id), 'the warning stays');
+      assert.ok(await warningShown(tavlo), 'the warning stays');
       rmSync(join(dataDir, 'filler'));
-      await draw(display, id);
+      await draw(tavlo);
       await waitForState(home, 'every draw stored', (s) => draws(s) === 4);
-      await waitFor('the warning to go', async () => !(await warningShown(display, id)), { timeoutMs: 30000 });
+      await waitFor('the warning to go', async () => !(await warningShown(tavlo)), { timeoutMs: 30000 });
     } finally {
       assert.equal(await tavlo.stop(), 0, tavlo.stderr);
     }
@@ -88,30 +96,34 @@ describe('a save that does not reach the disk', () => {
     const folder = await smallDataFolder();
     if (!folder) { t.skip('mounting a small file system needs root (mount -t tmpfs); skipped'); return; }
     const { home, dataDir } = folder;
-    const first = await startRenderedTavlo(display, { home });
-    await draw(display, first.id);
+    const first = await startAutomatedTavlo({ display, home });
+    await draw(first);
     await waitForState(home, 'the first draw stored', (s) => draws(s) === 1);
-    assert.equal(await first.tavlo.stop(), 0, first.tavlo.stderr);
+    assert.equal(await first.stop(), 0, first.stderr);
 
     if (!(await mount(['--bind', dataDir, dataDir]))) { t.skip('bind mounts are refused here; skipped'); return; }
     mounted.push(dataDir);
     assert.ok(await mount(['-o', 'remount,bind,ro', dataDir]), 'the folder made read-only');
-    const second = await startRenderedTavlo(display, { home });
+    const second = await startAutomatedTavlo({ display, home });
     try {
-      await draw(display, second.id);
-      await waitFor('the warning', () => warningShown(display, second.id), { timeoutMs: 30000 });
-      await draw(display, second.id);  // the program works on
+      await draw(second);
+      await waitFor('the warning', () => warningShown(second), { timeoutMs: 30000 });
+      await draw(second);  // the program works on
       assert.ok(await mount(['-o', 'remount,bind,rw', dataDir]), 'writing back');
-      await draw(display, second.id);
-      await sleep(6000);  // the shell looks at the store after the save
+      await draw(second);
+      // The last change is kept once the shell finds it on disk (the warning goes) or has it in
+      // a backup; WebKit may keep the database it could not write closed until the next start.
+      const inBackup = () => readdirSync(join(dataDir, 'backups'))
+        .some((n) => draws(JSON.parse(readFileSync(join(dataDir, 'backups', n), 'utf8'))) === 4);
+      await waitFor('the last change kept', async () => !(await warningShown(second)) || inBackup(), { timeoutMs: 30000 });
     } finally {
-      assert.equal(await second.tavlo.stop(), 0, second.tavlo.stderr);
+      assert.equal(await second.stop(), 0, second.stderr);
     }
     // Whichever kept the last change, local storage or the backup written while saves failed,
     // the next start has all four draws.
-    const third = await startRenderedTavlo(display, { home });
-    await sleep(2000);
-    assert.equal(await third.tavlo.stop(), 0, third.tavlo.stderr);
+    const third = await startAutomatedTavlo({ display, home });
+    await waitFor('the four draws on the started page', async () => (await drawnInClass(third)) === 4).catch(() => {});
+    assert.equal(await third.stop(), 0, third.stderr);
     const backups = join(dataDir, 'backups');
     const seen = readdirSync(backups).map((n) => `${n}: ${draws(JSON.parse(readFileSync(join(backups, n), 'utf8')))}`);
     assert.equal(draws(await storedState(home)), 4, seen.join('\n'));
