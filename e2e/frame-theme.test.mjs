@@ -126,7 +126,7 @@ test('dark tokens override the light set, deck tokens included', async () => {
       return getComputedStyle(probe).color;
     });
   });
-  assert.deepEqual(tokens, ['rgb(0, 0, 0)', 'rgb(17, 18, 22)', 'rgb(46, 49, 58)', 'rgb(245, 246, 250)', 'rgb(255, 69, 58)',
+  assert.deepEqual(tokens, ['rgb(0, 0, 0)', 'rgb(17, 18, 22)', 'rgb(46, 49, 58)', 'rgb(245, 246, 250)', 'rgb(255, 102, 93)',
     'rgb(35, 37, 44)', 'rgb(62, 65, 76)', 'rgba(255, 255, 255, 0.12)']);
   await close();
 });

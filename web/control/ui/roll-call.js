@@ -20,6 +20,8 @@ import { renderClassroom } from './classroom.js';
 import { renderMiniBar } from './mini-bar.js';
 import { playDrawAnimation } from './draw-animation.js';
 import { drawDuration } from './roll-call-views.js';
+import { announcement } from './deck.js';
+import { announce } from './announce.js';
 import { playChime } from '../platform/audio.js';
 import { speak } from '../platform/speech.js';
 
@@ -75,6 +77,7 @@ function commitPick(classId, decidedOn, winners) {
   session.lastPickEntryId = entry.id;
   playChime(state);
   speak(state, winners.map((s) => s.name));
+  announce(announcement(winners));
   // The deck first: the stage's reel has landed by now and reveals the moment this arrives.
   showSettledDraw();
   syncStage(cls, winners, true);

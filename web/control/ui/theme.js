@@ -2,6 +2,7 @@
 import { state } from './store.js';
 import { icon } from './catalogue.js';
 import { $ } from './dom.js';
+import { channels, shade, over, readableShade } from '../core/contrast.js';
 
 export const ACCENTS = Object.freeze({
   blue: { key: 'blue', name: '海蓝', hex: '#007AFF', dark: '#0A84FF', soft: 'rgba(0,122,255,0.12)' },
@@ -45,23 +46,38 @@ export function setTheme(m) {
   applyAccentColor();
 }
 
-const channelsOf = (hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
-const hexOf = (rgb) => `#${rgb.map((c) => Math.round(c).toString(16).padStart(2, '0')).join('').toUpperCase()}`;
-
-/** `hex` moved `share` (0 to 1) of the way to white (toward 255) or black (toward 0). */
-export function shade(hex, toward, share) {
-  return hexOf(channelsOf(hex).map((c) => c + (toward - c) * share));
-}
-
 // The primary keys' gradient and glow, from the accent itself: lighter above and darker
 // below in the dark theme, a touch darker above and darker below in the light one.
 function keyColours(accent, dark) {
-  const [r, g, b] = channelsOf(accent);
+  const [r, g, b] = channels(accent);
   return {
     top: dark ? shade(accent, 255, 0.2) : shade(accent, 0, 0.07),
     bottom: dark ? shade(accent, 0, 0.16) : shade(accent, 0, 0.29),
     glow: `rgba(${r}, ${g}, ${b}, 0.34)`,
   };
+}
+
+// The surfaces accent-coloured text sits on, plain and under the soft accent wash.
+const INK_SURFACES = { light: ['#FFFFFF', '#F5F5F7'], dark: ['#14151A', '#262830'] };
+const TEXT_RATIO = 4.5;
+
+/**
+ * The accent's readable shades: `fill` under white text, `ink` as text on the page's surfaces
+ * (also where the soft wash lies under it). Darker in light theme, lighter in dark.
+ */
+export function readableAccents(accent, soft, dark) {
+  const surfaces = INK_SURFACES[dark ? 'dark' : 'light'];
+  const washed = surfaces.flatMap((s) => [s, over(soft.hex, soft.alpha, s)]);
+  return {
+    fill: readableShade(accent, ['#FFFFFF'], TEXT_RATIO, 0),
+    ink: readableShade(accent, washed, TEXT_RATIO, dark ? 255 : 0),
+  };
+}
+
+/** 'rgba(r,g,b,a)' → { hex, alpha }. */
+function washOf(rgba) {
+  const [r, g, b, a] = rgba.match(/[\d.]+/g).map(Number);
+  return { hex: `#${[r, g, b].map((c) => c.toString(16).padStart(2, '0')).join('')}`, alpha: a };
 }
 
 export function applyAccentColor() {
@@ -75,6 +91,9 @@ export function applyAccentColor() {
   style.setProperty('--accent-2', keys.top);
   style.setProperty('--accent-dark', keys.bottom);
   style.setProperty('--accent-glow', keys.glow);
+  const readable = readableAccents(accent, washOf(entry.soft), dark);
+  style.setProperty('--accent-fill', readable.fill);
+  style.setProperty('--accent-ink', readable.ink);
 }
 
 export function applyStageScale() {

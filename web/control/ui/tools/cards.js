@@ -11,7 +11,7 @@ import { toolPage, resultStage, keyPlay, optRow, stepper, toggle } from './page-
 const corner = (card, where) =>
   html`<span class="card-corner ${where}"><span>${card.rank}</span><span>${card.suit}</span></span>`;
 
-const cardHTML = (card) => html`<div class="play-card ${card.red ? 'red' : ''}" aria-label="${card.suit}${card.rank}">
+const cardHTML = (card) => html`<div class="play-card ${card.red ? 'red' : ''}" role="img" aria-label="${card.suit}${card.rank}">
   ${corner(card, 'top')}<span class="card-suit">${card.suit}</span>${corner(card, 'bottom')}
 </div>`;
 

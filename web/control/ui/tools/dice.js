@@ -21,9 +21,9 @@ export function dieHTML(val, faces, spin) {
     const pips = new Set(D6_PIPS[val]);
     const cells = Array.from({ length: 9 }, (_, cell) =>
       (pips.has(cell) ? raw(`<span class="pip${val === 1 ? ' pip-red' : ''}"></span>`) : raw('<span></span>')));
-    return html`<div class="die die-d6 ${spin ? 'spin' : ''}" aria-label="${val}">${cells}</div>`;
+    return html`<div class="die die-d6 ${spin ? 'spin' : ''}" aria-label="${val}" role="img">${cells}</div>`;
   }
-  return html`<div class="die die-plain" aria-label="${val}"><span class="die-val">${val}</span><span class="die-kind">D${faces}</span></div>`;
+  return html`<div class="die die-plain" role="img" aria-label="${val}"><span class="die-val">${val}</span><span class="die-kind">D${faces}</span></div>`;
 }
 
 const diceRowHTML = (values, faces, spin) => values.map((v) => dieHTML(v, faces, spin));
