@@ -36,8 +36,17 @@ Browser browser;
 
 WebKitWebView* new_view(WebKitWebView* related);
 
+// The display has no window manager, so nothing activates a new window: without the input
+// focus the page matches no :focus or :focus-visible, unlike a teacher's window. Each window takes
+// the focus once it is on screen, as a window manager would give it.
+gboolean on_mapped(GtkWidget* window, GdkEvent*, gpointer) {
+  gtk_window_present(GTK_WINDOW(window));
+  return FALSE;
+}
+
 void show_view(WebKitWebView* view) {
   GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), nullptr);
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
 }

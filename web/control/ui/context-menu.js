@@ -9,6 +9,7 @@ import { openStatsOf } from './stats-page.js';
 import { renderAll } from './redraw.js';
 import { toast } from './toast.js';
 import { defineActions } from './actions.js';
+import { rememberFocus } from './focus.js';
 
 // The menu's largest footprint; it is moved so that this much fits inside the window.
 const MENU_W = 196;
@@ -18,6 +19,8 @@ let menuClass = null;
 // The entry the menu was opened on, without its title while the menu shows: the system's
 // tooltip for it would otherwise cover the menu's first items.
 let quietEntry = null;
+// Where the focus was before the menu took it: it goes back there when the menu closes.
+let giveFocusBack = null;
 
 function quietTooltip(target) {
   const entry = target instanceof Element ? target.closest('[title]') : null;
@@ -56,15 +59,33 @@ export function showClassCtxMenu(event, cls) {
   const height = Math.max(MENU_H, menu.offsetHeight);
   menu.style.left = `${Math.max(0, Math.min(window.innerWidth - width, event.clientX))}px`;
   menu.style.top = `${Math.max(0, Math.min(window.innerHeight - height, event.clientY))}px`;
+  // Opened from the keyboard (the menu key, Shift+F10) the menu must take the focus to be usable.
+  if (!menu.contains(document.activeElement)) giveFocusBack = rememberFocus();
+  menu.querySelector('.ctx-item')?.focus();
 }
 
 export const isCtxMenuOpen = () => $('ctxMenu')?.hidden === false;
 
 export function hideCtxMenu() {
   const menu = $('ctxMenu');
-  if (menu) menu.hidden = true;
+  if (!menu || menu.hidden) return;
+  const focusWasInside = menu.contains(document.activeElement);
+  menu.hidden = true;
   menuClass = null;
   restoreTooltip();
+  const giveBack = giveFocusBack;
+  giveFocusBack = null;
+  if (focusWasInside) giveBack?.();
+}
+
+// Up and Down step through the items, round at either end, as in a system menu.
+function stepItems(event) {
+  const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
+  if (!step) return;
+  const items = [...$('ctxMenu').querySelectorAll('.ctx-item')];
+  const at = items.indexOf(document.activeElement);
+  items.at((at + step) % items.length)?.focus();
+  event.preventDefault();
 }
 
 function regroup(cls, title) {
@@ -98,6 +119,7 @@ defineActions('click', {
 export function initContextMenu() {
   const menu = $('ctxMenu');
   menu?.addEventListener('contextmenu', (event) => event.preventDefault());
+  menu?.addEventListener('keydown', stepItems);
   // Every click elsewhere on the page closes the menu; one inside it (its label, say) does not.
   document.addEventListener('click', (event) => {
     if (!(event.target instanceof Node) || !menu?.contains(event.target)) hideCtxMenu();

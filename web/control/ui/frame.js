@@ -22,25 +22,9 @@ import { openStage, stageFollowsClass } from './stage-link.js';
 import { applyAppearance, renderedTheme } from './theme.js';
 import './roll-call.js';
 
-// A field the teacher is in keeps the focus across a redraw that rebuilds it: the same id, or
-// the one field with the same action.
-function fieldSelector(el) {
-  if (!(el instanceof HTMLInputElement || el instanceof HTMLSelectElement || el instanceof HTMLTextAreaElement)) return null;
-  if (el.id) return `#${CSS.escape(el.id)}`;
-  return el.dataset.action ? `[data-action="${CSS.escape(el.dataset.action)}"]` : null;
-}
-
-function refocus(selector) {
-  const now = document.activeElement;
-  if (!selector || (now && now !== document.body)) return;
-  const found = document.querySelectorAll(selector);
-  if (found.length === 1) found[0].focus();
-}
-
+// A control the teacher is in keeps the focus across the rebuild (see setHtml).
 export function renderAll() {
-  const focused = fieldSelector(document.activeElement);
   drawRoute();
-  refocus(focused);
 }
 
 function drawRoute() {

@@ -13,6 +13,7 @@ import { forgetAbsenceOf } from '../core/absence.js';
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { isClassRoute, classRoute } from './routes.js';
+import { rememberFocus, keepTabIn } from './focus.js';
 
 // Creating is its own flag rather than a marker id: a roster may hold a class whose id is any
 // text at all. While creating, session.editingClassId is null; otherwise it is the edited id.
@@ -88,7 +89,7 @@ function showEditor({ heading, title, group, lines, saveLabel, canDelete }) {
   $('modalDelete').hidden = !canDelete;
   $('modalSave').textContent = saveLabel;
   renderModalCatChips();
-  if (!isEditorOpen()) returnFocus = document.activeElement;
+  if (!isEditorOpen()) returnFocus = rememberFocus();
   $('rosterModal').classList.add('show');
   $('modalNameIn').focus();
 }
@@ -98,9 +99,9 @@ export const isEditorOpen = () => $('rosterModal')?.classList.contains('show') =
 function hideEditor() {
   if (!isEditorOpen()) return;
   $('rosterModal').classList.remove('show');
-  const back = returnFocus;
+  const giveBack = returnFocus;
   returnFocus = null;
-  if (back instanceof HTMLElement && back.isConnected) back.focus();
+  giveBack?.();
 }
 
 /** Closes the editor without saving, as its cancel key does. */
@@ -215,6 +216,7 @@ export function initRosterEditor() {
   // Only a press that starts and ends on the mask closes the editor: a text selection
   // dragged out of the text area must not throw away what the teacher typed.
   modal.addEventListener('pointerdown', (event) => { pressOnMask = event.target === modal; });
+  modal.addEventListener('keydown', (event) => keepTabIn(modal.firstElementChild, event));
 }
 
 defineActions('click', {
