@@ -49,6 +49,8 @@ test('every page of the sidebar is clean, light and dark', async () => {
       await sideEntry(page, route).click();
       await page.waitForFunction((r) => document.querySelector(`[data-route="${r}"]`)?.classList.contains('active'), route);
       await assertClean(page, `${appearance} ${route}`);
+      assert.deepEqual(await page.locator('[aria-current="page"]').evaluateAll((els) => els.map((e) => e.dataset.route)), [route],
+        `${route}: the entry of the page shown is the current one`);
     }
     // The statistics of a class, opened from its history.
     await sideEntry(page, 'history').click();

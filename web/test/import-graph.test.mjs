@@ -50,7 +50,7 @@ function circles(graph) {
 
 // The modules every page may use; they import nothing of ui/ but each other.
 const LEAVES = new Set(['store', 'session', 'routes', 'redraw', 'actions', 'dom', 'html', 'top-bar',
-  'drawer', 'toast', 'catalogue', 'roll-call-views', 'key-hints'].map((name) => `ui/${name}.js`));
+  'drawer', 'toast', 'catalogue', 'roll-call-views', 'key-hints', 'focus', 'announce'].map((name) => `ui/${name}.js`));
 
 const RULES = [
   { why: 'only main.js imports the frame', bad: (from, to) => to === 'ui/frame.js' && from !== 'main.js' },

@@ -16,8 +16,11 @@ const isFolded = (title) => Object.hasOwn(state.collapsedGroups, title) && state
 const searchText = () => ($('searchIn')?.value ?? '').trim().toLowerCase();
 const has = (text, q) => String(text ?? '').toLowerCase().includes(q);
 
+// The entry of the page shown says so to screen readers, as its highlight does to the eye.
+const current = (route) => (state.selected === route ? html` aria-current="page"` : '');
+
 function entry(route, iconKey, name, badge) {
-  return html`<button type="button" class="side-item${state.selected === route ? ' active' : ''}"
+  return html`<button type="button" class="side-item${state.selected === route ? ' active' : ''}"${current(route)}
     data-action="side-nav" data-route="${route}">
     <span class="side-ico">${icon(iconKey)}</span><span class="side-name">${name}</span>${
     badge === undefined ? '' : html`<span class="side-badge">${badge}</span>`}</button>`;
@@ -31,7 +34,7 @@ function classEntry(cls, inGroup, now) {
   const route = classRoute(cls.id);
   const { drawn, total } = roundProgress(state, cls, now);
   const dot = drawn === 0 ? ' idle' : drawn >= total ? ' full' : '';
-  return html`<button type="button" class="side-item${inGroup ? ' in-group' : ''}${state.selected === route ? ' active' : ''}"
+  return html`<button type="button" class="side-item${inGroup ? ' in-group' : ''}${state.selected === route ? ' active' : ''}"${current(route)}
     data-action="side-nav" data-route="${route}" data-class-id="${cls.id}" title="${cls.title}">
     <span class="side-dot${dot}"></span><span class="side-name">${cls.title}</span><span class="side-badge">${drawn}/${total}</span></button>`;
 }
