@@ -85,17 +85,18 @@ test('the primary keys take their gradient and glow from the chosen accent, ligh
         const css = getComputedStyle(el);
         return { image: css.backgroundImage, shadow: css.boxShadow };
       }));
-      const accent = channels(await page.evaluate(() => {
+      const [accent, keyMiddle] = (await page.evaluate(() => ['--accent', '--accent-key'].map((name) => {
         const probe = document.body.appendChild(document.createElement('i'));
-        probe.style.color = 'var(--accent)';
+        probe.style.color = `var(${name})`;
         const c = getComputedStyle(probe).color;
         probe.remove();
         return c;
-      }))[0];
+      }))).map((c) => channels(c)[0]);
       for (const { image, shadow } of keys) {
         const stops = channels(image);
         assert.equal(stops.length, 3, image);
-        assert.deepEqual(stops[1].slice(0, 3), accent, `${accentColor} ${appearance}: the middle stop is the accent`);
+        // The accent's own hue, as dark as the white label needs (see the contrast unit tests).
+        assert.deepEqual(stops[1].slice(0, 3), keyMiddle, `${accentColor} ${appearance}: the middle stop is the key's shade of the accent`);
         for (const stop of stops) {
           // Hues of slate's near-grey stops wander with rounding; the others stay within a few degrees.
           const off = Math.abs(hueOf(stop) - hueOf(accent));

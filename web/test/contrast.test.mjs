@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { contrastRatio, readableShade, over } from '../control/core/contrast.js';
-import { ACCENTS, readableAccents } from '../control/ui/theme.js';
+import { ACCENTS, readableAccents, keyColours } from '../control/ui/theme.js';
 
 test('contrast ratios as WCAG defines them', () => {
   const cases = [
@@ -46,4 +46,21 @@ test('every accent gives white text a 4.5 : 1 fill and a 4.5 : 1 ink on its surf
   }
   // Blue already reads as white text's fill in neither theme; it darkens only a little.
   assert.equal(readableAccents('#007AFF', washOf(ACCENTS.blue.soft), false).fill, '#0071ED');
+});
+
+test('the primary keys\' white label reads at 4.5 : 1 from its top edge down, for every accent and theme', () => {
+  for (const entry of Object.values(ACCENTS)) {
+    for (const dark of [false, true]) {
+      const accent = dark ? entry.dark : entry.hex;
+      const { top, middle, bottom } = keyColours(accent, dark);
+      // The gradient runs top → middle (at 55 %) → bottom; the label spans 30 % to 70 % of the height.
+      for (const at of [0.3, 0.4, 0.5]) {
+        const colour = over(top, 1 - at / 0.55, middle);
+        assert.ok(contrastRatio(colour, '#FFFFFF') >= 4.5, `${entry.key} ${dark ? 'dark' : 'light'} at ${at}: ${colour}`);
+      }
+      assert.ok(contrastRatio(bottom, '#FFFFFF') > contrastRatio(middle, '#FFFFFF'), 'darker below');
+      // Still the accent: where it already reads, unchanged.
+      if (contrastRatio(accent, '#FFFFFF') >= 4.5 && !dark) assert.equal(middle, accent, entry.key);
+    }
+  }
 });

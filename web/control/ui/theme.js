@@ -2,7 +2,7 @@
 import { state } from './store.js';
 import { icon } from './catalogue.js';
 import { $ } from './dom.js';
-import { channels, shade, over, readableShade } from '../core/contrast.js';
+import { channels, shade, over, readableShade, contrastRatio } from '../core/contrast.js';
 
 export const ACCENTS = Object.freeze({
   blue: { key: 'blue', name: '海蓝', hex: '#007AFF', dark: '#0A84FF', soft: 'rgba(0,122,255,0.12)' },
@@ -48,11 +48,26 @@ export function setTheme(m) {
 
 // The primary keys' gradient and glow, from the accent itself: lighter above and darker
 // below in the dark theme, a touch darker above and darker below in the light one.
-function keyColours(accent, dark) {
+const keyTop = (middle, dark) => (dark ? shade(middle, 255, 0.2) : shade(middle, 0, 0.07));
+
+// The white label's top edge sits 30 % down the key, where the gradient (middle stop at 55 %)
+// is still 45 % of the top stop: there, too, the label must read at 4.5 : 1.
+function keyMiddle(accent, dark) {
+  for (let step = 0; step <= 100; step++) {
+    const middle = shade(accent, 0, step / 100);
+    const atLabel = over(keyTop(middle, dark), 1 - 0.3 / 0.55, middle);
+    if (contrastRatio(middle, '#FFFFFF') >= 4.5 && contrastRatio(atLabel, '#FFFFFF') >= 4.5) return middle;
+  }
+  return '#000000';
+}
+
+export function keyColours(accent, dark) {
   const [r, g, b] = channels(accent);
+  const middle = keyMiddle(accent, dark);
   return {
-    top: dark ? shade(accent, 255, 0.2) : shade(accent, 0, 0.07),
-    bottom: dark ? shade(accent, 0, 0.16) : shade(accent, 0, 0.29),
+    top: keyTop(middle, dark),
+    middle,
+    bottom: dark ? shade(middle, 0, 0.16) : shade(middle, 0, 0.29),
     glow: `rgba(${r}, ${g}, ${b}, 0.34)`,
   };
 }
@@ -89,6 +104,7 @@ export function applyAccentColor() {
   style.setProperty('--accent', accent);
   style.setProperty('--accent-soft', entry.soft);
   style.setProperty('--accent-2', keys.top);
+  style.setProperty('--accent-key', keys.middle);
   style.setProperty('--accent-dark', keys.bottom);
   style.setProperty('--accent-glow', keys.glow);
   const readable = readableAccents(accent, washOf(entry.soft), dark);
