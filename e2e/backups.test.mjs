@@ -90,6 +90,31 @@ test('at start a newer backup replaces the stored record and says so until dismi
   }
 });
 
+test('a store the shell set aside as damaged is said in a warning that stays, with or without a backup to take', async () => {
+  const file = '/home/t/.local/share/tavlo/localstorage/tavlo_tavlo.localhost_0.localstorage.damaged-2026-05-20_08-00-00';
+  const setAside = { file, problem: 'file is not a database' };
+  const newer = record({ rosterName: '备份里的名单', savedAt: 5000 });
+  const cases = [
+    ['with a backup', { name: 'b.json', reason: 'daily', time: '2026-05-20 07:00:00', savedAt: 5000, text: JSON.stringify(newer), setAside },
+      /原样保留为 .*damaged-2026-05-20_08-00-00。已从 2026-05-20 07:00:00 的备份（当天首次保存）恢复名单、历史与统计。/, '备份里的名单'],
+    ['without one', { setAside }, /原样保留为 .*damaged-2026-05-20_08-00-00。没有找到可以恢复的备份。/, undefined],
+  ];
+  for (const [what, answer, says, rosterName] of cases) {
+    const { page, errors, close } = await openPage(browser, server, { shell: { results: { newest_backup: { ok: answer } } } });
+    const notice = page.locator('.notice-warn', { hasText: '本机存储的数据文件已损坏' });
+    await notice.waitFor();
+    assert.match(await notice.textContent(), says, what);
+    if (rosterName) assert.equal((await storedState(page)).rosterName, rosterName, what);
+    await page.waitForTimeout(1500);
+    assert.equal(await notice.count(), 1, `${what}: it stays`);
+    assert.ok(await notice.isVisible(), what);
+    await notice.locator('button:text-is("关闭")').click();
+    await notice.waitFor({ state: 'detached' });
+    assert.deepEqual(errors, []);
+    await close();
+  }
+});
+
 test('under the shell a damaged backup is listed as unreadable and cannot be restored', async () => {
   const backups = [
     { name: '2026-05-20_09-00-00_close.json', reason: 'close', time: '2026-05-20 09:00:00', readable: false, error: '备份文件已损坏' },

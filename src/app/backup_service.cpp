@@ -168,7 +168,19 @@ CommandResult BackupService::read_backup(const json& args) {
   return json{{"name", *name}, {"text", std::move(text.value())}};
 }
 
+void BackupService::note_store_set_aside(std::string moved_to, std::string problem) {
+  set_aside_ = {{"file", std::move(moved_to)}, {"problem", std::move(problem)}};
+}
+
 CommandResult BackupService::newest_backup() {
+  json answer = newest_readable_backup();
+  if (set_aside_.is_null()) return answer;
+  if (answer.is_null()) answer = json::object();
+  answer["setAside"] = set_aside_;
+  return answer;
+}
+
+json BackupService::newest_readable_backup() {
   auto all = folder_.list(clock_.local());
   if (!all) return json();
   for (const auto& entry : *all) {
@@ -177,8 +189,11 @@ CommandResult BackupService::newest_backup() {
     json record = json::parse(*text, nullptr, false);
     if (!record.is_object()) continue;
     json saved_at = record.contains("savedAt") && record["savedAt"].is_number() ? record["savedAt"] : json();
-    return json{
-        {"name", entry.name}, {"reason", entry.reason}, {"savedAt", saved_at}, {"text", std::move(text.value())}};
+    return json{{"name", entry.name},
+                {"reason", entry.reason},
+                {"time", entry.when.text()},
+                {"savedAt", saved_at},
+                {"text", std::move(text.value())}};
   }
   return json();
 }

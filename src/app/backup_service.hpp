@@ -42,6 +42,9 @@ class BackupService {
    */
   void set_store_failing(bool failing);
 
+  /** Start-up moved a damaged store aside: the page hears of it with the newest backup. */
+  void note_store_set_aside(std::string moved_to, std::string problem);
+
   /** At a normal close: writes the newest record handed over unless a backup already holds it. */
   void write_close_backup();
 
@@ -57,6 +60,7 @@ class BackupService {
   CommandResult list_backups();
   CommandResult read_backup(const nlohmann::ordered_json& args);
   CommandResult newest_backup();
+  nlohmann::ordered_json newest_readable_backup();
   Result<std::string> write(const std::string& text, const std::string& reason);
   const Summary& summary_of(const backups::Entry& entry);
 
@@ -68,6 +72,7 @@ class BackupService {
   std::size_t written_hash_ = 0;  // of the last record this run backed up
   bool written_any_ = false;
   bool store_failing_ = false;
+  nlohmann::ordered_json set_aside_;  // { file, problem } when start-up moved the store aside
   std::optional<long> last_backup_day_;
   std::chrono::steady_clock::time_point last_write_;
   std::map<std::string, Summary> summaries_;  // by file name: a written backup never changes

@@ -207,9 +207,12 @@ export function tavloEnv(display, home, extraEnv = {}) {
   return env;
 }
 
-/** Starts build/tavlo (or $TAVLO_BIN) on the display; `extraEnv` adds to or overrides its environment. */
-export function startTavlo(display, home = freshHome(), extraEnv = {}) {
-  const child = spawn(tavloBin, [], { env: tavloEnv(display, home, extraEnv), stdio: ['ignore', 'ignore', 'pipe'] });
+/**
+ * Starts build/tavlo (or $TAVLO_BIN) on the display; `extraEnv` adds to or overrides its
+ * environment, `as` ({ uid, gid }) runs it as another user.
+ */
+export function startTavlo(display, home = freshHome(), extraEnv = {}, as = {}) {
+  const child = spawn(tavloBin, [], { env: tavloEnv(display, home, extraEnv), stdio: ['ignore', 'ignore', 'pipe'], ...as });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   return {

@@ -125,6 +125,20 @@ TEST_F(BackupServiceTest, DamagedFilesAreListedUnreadableAndNeverRestoredOrTaken
   EXPECT_EQ((*run("newest_backup"))["name"], "2026-05-19_09-00-00_close.json");
 }
 
+TEST_F(BackupServiceTest, AStoreSetAsideAtStartIsToldWithTheNewestBackupOrAlone) {
+  EXPECT_TRUE((*run("newest_backup")).is_null());
+  service->note_store_set_aside("/d/localstorage/x.damaged-2026-05-20_08-00-00", "file is not a database");
+  const json alone = *run("newest_backup");
+  EXPECT_FALSE(alone.contains("text")) << "no backup to take";
+  EXPECT_EQ(alone["setAside"]["file"], "/d/localstorage/x.damaged-2026-05-20_08-00-00");
+  put(dir() / "2026-05-19_09-00-00_close.json", R"({"classes":[],"savedAt":7})");
+  const json both = *run("newest_backup");
+  EXPECT_EQ(both["text"], R"({"classes":[],"savedAt":7})");
+  EXPECT_EQ(both["time"], "2026-05-19 09:00:00");
+  EXPECT_EQ(both["savedAt"], 7);
+  EXPECT_EQ(both["setAside"]["problem"], "file is not a database");
+}
+
 TEST_F(BackupServiceTest, OpensTheFolderItWritesTo) {
   ASSERT_TRUE(run("open_backups_folder"));
   EXPECT_THAT(opened, ElementsAre(dir().string()));

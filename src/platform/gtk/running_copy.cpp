@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/config.hpp"
+#include "platform/gtk/start_dialog.hpp"
 
 namespace tavlo::gtk {
 namespace {
@@ -73,15 +74,9 @@ void RunningCopy::on_activate(GApplication*, gpointer self) {
 }
 
 void RunningCopy::show_refusal() {
-  GtkWidget* dialog =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_CLOSE, "Tavlo 已经在运行");
-  gtk_message_dialog_format_secondary_text(
-      GTK_MESSAGE_DIALOG(dialog), "%s",
-      "这台电脑上已经打开了一份 Tavlo。两份同时写入会互相覆盖名单和记录，所以这一份不会打开。"
-      "请切换到已经打开的 Tavlo 窗口。");
-  gtk_window_set_title(GTK_WINDOW(dialog), "Tavlo 已经在运行");
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
+  show_start_problem("Tavlo 已经在运行", "Tavlo 已经在运行",
+                     "这台电脑上已经打开了一份 Tavlo。两份同时写入会互相覆盖名单和记录，所以这一份不会打开。"
+                     "请切换到已经打开的 Tavlo 窗口。");
 }
 
 }  // namespace tavlo::gtk

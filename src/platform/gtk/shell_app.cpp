@@ -4,15 +4,18 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "app/backup_service.hpp"
 #include "app/commands.hpp"
 #include "app/config.hpp"
 #include "app/local_store.hpp"
+#include "app/store_check.hpp"
 #include "platform/gtk/automation.hpp"
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/gtk_window_system.hpp"
 #include "platform/gtk/running_copy.hpp"
+#include "platform/gtk/start_dialog.hpp"
 #include "platform/gtk/store_watch.hpp"
 #include "platform/gtk/web_engine.hpp"
 #include "platform/gtk/window_icon.hpp"
@@ -92,6 +95,18 @@ Result<> run_shell() {
     return Error{"Tavlo is already running; this copy did not open (lock " + running_copy.lock_path() + ")"};
   }
 
+  // Before the engine opens its store: on a full disk or an unreadable folder it would start
+  // empty and write that back over the teacher's record at the next quit.
+  if (auto problem = store_check::start_problem(data_folder())) {
+    std::fprintf(stderr, "Tavlo: %s\n", problem->log.c_str());
+    show_start_problem("Tavlo 无法启动", problem->heading, problem->body);
+    return Error{problem->log};
+  }
+  const auto set_aside = store_check::set_aside_damaged_store(data_folder(), LocalTime::now());
+  if (set_aside)
+    std::fprintf(stderr, "Tavlo: the local-storage store was damaged (%s); kept as %s\n", set_aside->problem.c_str(),
+                 set_aside->moved_to.c_str());
+
   g_autoptr(WebKitWebContext) context = create_web_context();
   handle_downloads(context);
   install_window_icon();
@@ -107,6 +122,7 @@ Result<> run_shell() {
     backups.observe_records([&store_watch](const std::string& text) {
       if (auto saved_at = local_store::saved_at_of(text)) store_watch.saved(*saved_at);
     });
+    if (set_aside) backups.note_store_set_aside(set_aside->moved_to, set_aside->problem);
     CommandHandler commands(windows, &backups);
     windows.attach_commands(commands);
     running_copy.on_second_start([&windows] { present_main(windows); });

@@ -1,7 +1,8 @@
 // Start-up's second look, just after the first render: when local storage lost the newest
 // record (a logout killed WebKit before it wrote, a damaged store was set aside), the newest
-// backup is newer and is taken, unless the teacher has already changed something.
-import { backupIsNewer, BACKUP_REASON_LABELS } from '../core/backup-record.js';
+// backup is newer and is taken, unless the teacher has already changed something. A store the
+// shell set aside is said in a warning that stays until dismissed, whether or not a backup was there.
+import { backupIsNewer, recordCounts, BACKUP_REASON_LABELS } from '../core/backup-record.js';
 import { newestBackup } from '../platform/backups.js';
 import { loaded, replaceState, saveCount } from './store.js';
 import { showNotice } from './notice.js';
@@ -29,13 +30,26 @@ export async function startFromNewerBackup() {
     return false;
   }
   // Whatever the teacher did meanwhile is newer than any backup.
-  if (saveCount() !== loaded.saves || !backupIsNewer(backup, loaded)) return false;
-  adoptRecord(backup.text);
-  const when = backup.time ? `${backup.time} ` : '';
-  const reason = BACKUP_REASON_LABELS[backup.reason] ?? '';
-  const why = loaded.seeded ? '本机存储里没有找到名单记录' : '本机存储里的记录比最新的备份旧';
-  showNotice('backup-start', {
-    text: `${why}，已从 ${when}的备份${reason ? `（${reason}）` : ''}恢复名单、历史与统计。`,
-  });
-  return true;
+  const taken = saveCount() === loaded.saves && backupIsNewer(backup, loaded);
+  if (taken) adoptRecord(backup.text);
+  const restored = taken
+    ? `已从 ${backup.time ? `${backup.time} ` : ''}的备份${labelOf(backup.reason)}恢复名单、历史与统计。`
+    : '';
+  const setAside = backup?.setAside;
+  if (setAside) {
+    // The shell found WebKit's store damaged before it opened it, and kept the file as it was.
+    const otherwise = recordCounts(backup.text ?? '') === null
+      ? '没有找到可以恢复的备份。'
+      : '可以在「设置 › 备份与恢复」里选一份备份恢复。';
+    showNotice('backup-start', {
+      tone: 'warn',
+      text: `本机存储的数据文件已损坏，Tavlo 已把它原样保留为 ${setAside.file}。${restored || otherwise}`,
+    });
+  } else if (taken) {
+    const why = loaded.seeded ? '本机存储里没有找到名单记录' : '本机存储里的记录比最新的备份旧';
+    showNotice('backup-start', { text: `${why}，${restored}` });
+  }
+  return taken;
 }
+
+const labelOf = (reason) => (BACKUP_REASON_LABELS[reason] ? `（${BACKUP_REASON_LABELS[reason]}）` : '');
