@@ -1,7 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { startServer, launchBrowser, openPage, storedState } from './support/harness.mjs';
+import { startServer, launchBrowser, openPage, storedState, shellCalls } from './support/harness.mjs';
 import {
   fixture, twoClassState, waitFor, answerDialogs, waitForToast, storedText, dragOnWindow, dropMaskShown,
   answerImportChoice,
@@ -181,4 +181,43 @@ test('a 5 MB roster of 100 classes × 60 students imports whole and the page kee
   assert.equal(await page.locator('.side-item[data-class-id]').count(), 100);
   assert.deepEqual(errors, []);
   await close();
+});
+
+test('a roster whose record the store has no room for is refused before anything changes; one that fits imports', async () => {
+  const rosterOf = (name, perStudent) => Buffer.from(JSON.stringify({
+    name,
+    classes: Array.from({ length: 50 }, (_, c) => ({
+      id: `R${c}`, title: `第 ${c} 班`,
+      students: Array.from({ length: 50 }, (_, s) => ({ no: s + 1, name: `${c}-${s}${perStudent}` })),
+    })),
+  }));
+  const cases = [
+    // 2,500 names of 2,100 letters: 5.3 Mi characters, over every engine's 5 MiB, in a 5.3 MB file.
+    ['letters over the limit', 'over.tavloroster', rosterOf('太大', 'x'.repeat(2100)), /^导入失败：名单太大，本机存储放不下：导入后的记录约 \d+\.\d MB，本机存储最多能保存约 5\.0 MB。没有做任何改动$/],
+    // 2,500 names of 800 Chinese characters: 2 Mi characters, 4 MiB as WebKit counts, a 6 MB file.
+    ['Chinese names that fit', 'fits.tavloroster', rosterOf('刚好', '汉'.repeat(800)), null],
+  ];
+  for (const [what, name, buffer, refusal] of cases) {
+    const { page, errors, close } = await openPage(browser, server, { state: twoClassState(), shell: true });
+    const dialogs = answerDialogs(page);
+    const before = await storedText(page);
+    await page.setInputFiles('#fileIn', { name, mimeType: 'application/octet-stream', buffer });
+    if (refusal) {
+      await answerImportChoice(page, 'importReplace');
+      await waitFor(() => dialogs.length > 0);
+      assert.equal(dialogs.length, 1, what);
+      assert.match(dialogs[0].message, refusal, what);
+      assert.equal(await storedText(page), before, `${what}: the stored record as it was`);
+      assert.equal(await page.locator('.side-item[data-class-id]').count(), 2, `${what}: the classes on screen`);
+      const calls = await shellCalls(page, { backups: true });
+      assert.deepEqual(calls.filter((c) => c.name === 'backup_now'), [], `${what}: no backup, as nothing changes`);
+    } else {
+      await answerImportChoice(page, 'importReplace');
+      await waitForToast(page, '已导入「刚好」（50 个班）');
+      assert.equal((await storedState(page)).classes.length, 50, what);
+      assert.deepEqual(dialogs, [], what);
+    }
+    assert.deepEqual(errors, [], what);
+    await close();
+  }
 });

@@ -4,7 +4,7 @@ import { decodeRosterBytes, NOT_TEXT } from '../control/core/text-decoding.js';
 import { parseDelimited } from '../control/core/delimited-text.js';
 import {
   fileKind, fileStem, checkWorkbookBytes, NOT_SPREADSHEET, draftsFromSheets, draftsFromText, classesFromDrafts,
-  TEMPLATE_CSV, TEMPLATE_FILE_NAME,
+  TEMPLATE_CSV, TEMPLATE_FILE_NAME, sizeRefusal, TOO_LARGE, TEXT_TOO_LARGE,
 } from '../control/core/roster-sources.js';
 import { removedClasses, installClasses } from '../control/core/roster-merge.js';
 import { safeFileName } from '../control/core/file-names.js';
@@ -107,4 +107,18 @@ test('a roster name becomes a file name by replacing what a file name cannot hol
   ];
   for (const [name, file] of cases) assert.equal(safeFileName(name, '.tavloroster'), file, JSON.stringify(name));
   assert.equal(safeFileName('长'.repeat(500), '.csv'), '长'.repeat(120) + '.csv');
+});
+
+test('a text roster over what the store could ever hold is refused by its size; a workbook only past 20 MB', () => {
+  const MB = 1024 * 1024;
+  const cases = [
+    ['名单.tavloroster', 8 * MB, null],
+    ['名单.tavloroster', 8 * MB + 1, TEXT_TOO_LARGE],
+    ['名单.csv', 8 * MB + 1, TEXT_TOO_LARGE],
+    ['名单.TXT', 9 * MB, TEXT_TOO_LARGE],
+    ['带照片的名单.xlsx', 19 * MB, null],  // pictures and compression: the record decides
+    ['名单.xls', 20 * MB + 1, TOO_LARGE],
+    ['名单.csv', 20 * MB + 1, TOO_LARGE],
+  ];
+  for (const [name, bytes, refusal] of cases) assert.equal(sizeRefusal(name, bytes), refusal, `${name} of ${bytes} bytes`);
 });

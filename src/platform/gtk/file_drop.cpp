@@ -8,7 +8,9 @@
 namespace tavlo::gtk {
 namespace {
 
-constexpr goffset kMaxDropBytes = 20 * 1024 * 1024;  // far above any roster; keeps a stray video out
+// The largest workbook the page takes (pictures and compression); it refuses text past 8 MB,
+// which local storage could never hold. Keeps a stray video out.
+constexpr goffset kMaxDropBytes = 20 * 1024 * 1024;
 
 constexpr const char* kTooLarge = "文件超过 20 MB";
 constexpr const char* kNotRegular = "不是普通文件";

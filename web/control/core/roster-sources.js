@@ -5,8 +5,14 @@ import { parseDelimited } from './delimited-text.js';
 import { draftClass } from './roster-table.js';
 import { uniqueClassId } from './editor-lines.js';
 
+// A workbook is compressed and may carry pictures: its size says little of the record it makes,
+// which the store then accepts or refuses. A text file's characters nearly all reach the record
+// (as more characters, in JSON): local storage keeps at most 5 MiB, 2.5 Mi Chinese characters,
+// 7.5 MB of them in UTF-8, so a text roster over 8 MB could never be stored.
 export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
+export const MAX_TEXT_IMPORT_BYTES = 8 * 1024 * 1024;
 export const TOO_LARGE = '文件超过 20 MB';
+export const TEXT_TOO_LARGE = '文件超过 8 MB，本机存储放不下这么大的名单';
 export const NOT_SPREADSHEET = '文件不是有效的 Excel 表格（可能已损坏，或是网页另存的 .xls），请在 Excel 或 WPS 中另存为 .xlsx 后再导入';
 export const NO_CLASS = '表格里没有可导入的学生';
 
@@ -15,6 +21,13 @@ export function fileKind(fileName) {
   if (ext === 'xlsx' || ext === 'xls') return 'sheet';
   if (ext === 'csv' || ext === 'txt' || ext === 'tsv') return 'text';
   return 'roster';
+}
+
+/** Why a file of `bytes` is refused by its size alone, or null. */
+export function sizeRefusal(fileName, bytes) {
+  if (bytes > MAX_IMPORT_BYTES) return TOO_LARGE;
+  if (fileKind(fileName) !== 'sheet' && bytes > MAX_TEXT_IMPORT_BYTES) return TEXT_TOO_LARGE;
+  return null;
 }
 
 export function fileStem(fileName) {

@@ -17,3 +17,16 @@ export function tryWriteText(key, text) {
     return err && err.name === 'QuotaExceededError' ? '记录超过了本机存储的上限' : (err?.message || String(err));
   }
 }
+
+/**
+ * Writes `text` unless the store has no room for it; false only then. Any other failure is
+ * left to the next save to report, as it fails the same way for every record.
+ */
+export function writeIfRoom(key, text) {
+  try {
+    window.localStorage.setItem(key, text);
+    return true;
+  } catch (err) {
+    return err?.name !== 'QuotaExceededError';
+  }
+}

@@ -6,13 +6,14 @@
 import { parseTavloRoster, buildRosterFile, rosterFileText } from '../core/roster.js';
 import { decodeRosterBytes } from '../core/text-decoding.js';
 import {
-  MAX_IMPORT_BYTES, TOO_LARGE, NOT_SPREADSHEET, NO_CLASS, TEMPLATE_CSV, TEMPLATE_FILE_NAME,
+  sizeRefusal, NOT_SPREADSHEET, NO_CLASS, TEMPLATE_CSV, TEMPLATE_FILE_NAME,
   fileKind, fileStem, checkWorkbookBytes, draftsFromSheets, draftsFromText, classesFromDrafts,
 } from '../core/roster-sources.js';
 import { removedClasses, installClasses } from '../core/roster-merge.js';
 import { safeFileName } from '../core/file-names.js';
-import { DEMO_ROSTER } from '../core/state.js';
-import { state, update, backupBefore } from './store.js';
+import { DEMO_ROSTER, STORE_KEY } from '../core/state.js';
+import { tooLargeToStore } from '../core/store-limit.js';
+import { state, update, backupBefore, recordText } from './store.js';
 import { session } from './session.js';
 import { classRoute } from './routes.js';
 import { toast } from './toast.js';
@@ -21,6 +22,7 @@ import { askReplaceOrMerge } from './import-choice.js';
 import { exportedToast } from './export-toast.js';
 import { downloadText } from '../platform/download.js';
 import { loadSheetReader } from '../platform/sheet-reader.js';
+import { writeIfRoom } from '../platform/storage.js';
 import { listen } from '../platform/shell.js';
 
 const ROSTER_ACCEPT = '.tavloroster,.xlsx,.xls,.csv,.txt,.json,application/json,text/csv,text/plain,' +
@@ -33,14 +35,29 @@ let dragDepth = 0;
 let importing = false;
 
 // mode 'merge' keeps the current classes and the roster's name; 'replace' takes the file's.
+function installRoster(s, parsed, mode) {
+  installClasses(s, parsed.classes, mode);
+  if (mode !== 'merge' || !s.rosterName) s.rosterName = parsed.name;
+  s.userClearedRoster = false;
+  s.activeClassId = parsed.classes[0].id;
+  s.selected = classRoute(parsed.classes[0].id);
+}
+
+// The record as the import leaves it goes to the store first: one it has no room for is
+// refused there, before the page, the stored record or the backups change.
+function checkRoomFor(parsed, mode) {
+  const next = JSON.parse(recordText(state));
+  installRoster(next, parsed, mode);
+  const text = recordText(next);
+  if (!writeIfRoom(STORE_KEY, text)) throw new Error(tooLargeToStore(text));
+}
+
+/** Installs a parsed roster whole; throws, changing nothing, when its record cannot be stored. */
 export function applyRoster(parsed, mode = 'replace') {
+  checkRoomFor(parsed, mode);
   if (state.classes.length > 0) backupBefore('import');
   update((s) => {
-    installClasses(s, parsed.classes, mode);
-    if (mode !== 'merge' || !s.rosterName) s.rosterName = parsed.name;
-    s.userClearedRoster = false;
-    s.activeClassId = parsed.classes[0].id;
-    s.selected = classRoute(parsed.classes[0].id);
+    installRoster(s, parsed, mode);
     session.lastPickBatch = [];
   });
   toast(mode === 'merge'
@@ -76,7 +93,8 @@ async function previewed(name, { drafts, skipped }) {
 }
 
 async function parsedFile(name, bytes) {
-  if (bytes.length > MAX_IMPORT_BYTES) throw new Error(TOO_LARGE);
+  const tooLarge = sizeRefusal(name, bytes.length);
+  if (tooLarge) throw new Error(tooLarge);
   const kind = fileKind(name);
   if (kind === 'sheet') return previewed(name, draftsFromSheets(await readWorkbook(bytes)));
   const text = decodeRosterBytes(bytes);
@@ -100,8 +118,9 @@ async function importFileBytes(name, bytes) {
 
 export function handleFile(file) {
   if (!file) return;
-  if (file.size > MAX_IMPORT_BYTES) {
-    refuseImport(new Error(TOO_LARGE));
+  const tooLarge = sizeRefusal(file.name, file.size);
+  if (tooLarge) {
+    refuseImport(new Error(tooLarge));
     return;
   }
   file.arrayBuffer().then((buffer) => importFileBytes(file.name, new Uint8Array(buffer)),
