@@ -156,3 +156,53 @@ test('in a browser the backups live in IndexedDB: listed, made on request, and r
   assert.deepEqual(errors, []);
   await close();
 });
+
+test('a restore whose backup of the current record fails is refused and changes nothing', async () => {
+  const backups = [{ name: '2026-05-19_09-00-00_daily.json', reason: 'daily', time: '2026-05-19 09:00:00', readable: true, classes: 1, students: 1, history: 0 }];
+  const other = record({ rosterName: '别的名单' });
+  const { page, errors, close } = await openPage(browser, server, {
+    state: record(),
+    shell: { results: {
+      list_backups: { ok: { folder: '/home/t/.local/share/tavlo/backups', backups } },
+      read_backup: { ok: { name: backups[0].name, text: JSON.stringify(other) } },
+      backup_now: { error: '磁盘空间已满' },
+    } },
+  });
+  const dialogs = [];
+  page.on('dialog', (dialog) => { dialogs.push(dialog.message()); dialog.accept(); });
+  const group = await openSettingsSection(page);
+  const before = JSON.stringify(await storedState(page));
+  await group.locator('.set-row', { hasText: '2026-05-19 09:00:00' }).locator('button:text-is("恢复")').click();
+  await page.waitForFunction(() => (window.__shellCalls ?? []).some((c) => c.name === 'backup_now'));
+  await page.waitForTimeout(300);
+  assert.equal(dialogs.length, 2, dialogs.join('\n'));
+  assert.match(dialogs[1], /^恢复失败：当前的名单、历史与统计无法先备份（磁盘空间已满），为了不丢失它们，没有恢复。$/);
+  assert.equal(JSON.stringify(await storedState(page)), before);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('two restores in a row each back up the record they replace, so either can be undone', async () => {
+  const { page, errors, close } = await openPage(browser, server, { state: record() });
+  page.on('dialog', (dialog) => dialog.accept());
+  const group = await openSettingsSection(page);
+  await group.locator('.set-row', { hasText: '当天首次保存' }).waitFor();
+  await page.locator('.set-row', { hasText: '二班' }).locator('button:text-is("删除")').click();
+  await group.locator('button:text-is("立即备份")').click();
+  await group.locator('.set-row', { hasText: '手动备份' }).waitFor();
+  const classesStored = () => page.evaluate(() => JSON.parse(localStorage.getItem('tavlo_web_v41_state')).classes.length);
+
+  await group.locator('.set-row', { hasText: '当天首次保存' }).locator('button:text-is("恢复")').click();
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('tavlo_web_v41_state')).classes.length === 2);
+  await group.locator('.set-row', { hasText: '手动备份' }).locator('button:text-is("恢复")').click();
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('tavlo_web_v41_state')).classes.length === 1);
+  assert.equal(await classesStored(), 1);
+
+  const before = group.locator('.set-row', { hasText: '恢复备份前' });
+  await page.waitForFunction(() => [...document.querySelectorAll('.set-row')].filter((r) => r.textContent.includes('恢复备份前')).length === 2);
+  const texts = await before.allTextContents();
+  assert.match(texts[0], /2 个班级 · 3 人/, 'the newest holds what the second restore replaced');
+  assert.match(texts[1], /1 个班级 · 2 人/, 'the older holds what the first restore replaced');
+  assert.deepEqual(errors, []);
+  await close();
+});

@@ -4,7 +4,7 @@ import { BACKUP_REASON_LABELS } from '../core/backup-record.js';
 import {
   backupNow, canOpenBackupsFolder, listBackups, onBackupWritten, openBackupsFolder, readBackup,
 } from '../platform/backups.js';
-import { state, backupBefore, recordText } from './store.js';
+import { state, recordText } from './store.js';
 import { adoptRecord } from './backup-start.js';
 import { html } from './html.js';
 import { $, setHtml } from './dom.js';
@@ -85,7 +85,13 @@ async function restore(_event, el) {
     window.alert(`恢复失败：${err?.message ?? err}`);
     return;
   }
-  backupBefore('restore');
+  // The promise made above: without a backup of the current record the restore would lose it.
+  try {
+    await backupNow('restore', recordText(state));
+  } catch (err) {
+    window.alert(`恢复失败：当前的名单、历史与统计无法先备份（${err?.message ?? err}），为了不丢失它们，没有恢复。`);
+    return;
+  }
   adoptRecord(text);
   toast(`已恢复 ${time} 的备份`);
 }
