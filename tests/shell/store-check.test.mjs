@@ -7,7 +7,8 @@ import { after, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import {
-  closeSync, existsSync, mkdirSync, openSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync, writeSync,
+  closeSync, existsSync, mkdirSync, openSync, readFileSync, readdirSync, readlinkSync, rmSync, truncateSync, writeFileSync,
+  writeSync,
 } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -35,6 +36,26 @@ async function teacherRecord(display, home, count = 2) {
   const state = await waitForState(home, 'the draws stored', (s) => draws(s) === count);
   assert.equal(await tavlo.stop(), 0, tavlo.stderr);
   return state;
+}
+
+/** Whether any process still has a file of the store open: WebKit's storage process outlives the program a moment. */
+function storeInUse(home) {
+  const folder = storeFolder(home);
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    let fds = [];
+    try { fds = readdirSync(`/proc/${pid}/fd`); } catch { continue; }
+    for (const fd of fds) {
+      try { if (readlinkSync(`/proc/${pid}/fd/${fd}`).startsWith(folder)) return true; } catch { /* closed meanwhile */ }
+    }
+  }
+  return false;
+}
+
+/** The store's files and their bytes, once nothing holds them open. */
+async function storeFiles(home) {
+  await waitFor('WebKit to let go of the store', () => !storeInUse(home), { timeoutMs: 30000, everyMs: 200 });
+  const folder = storeFolder(home);
+  return Object.fromEntries(readdirSync(folder).sort().map((name) => [name, readFileSync(join(folder, name))]));
 }
 
 function assertAllThere(state, before, what) {
@@ -85,7 +106,7 @@ describe('the store is checked before the engine opens it', () => {
     mounted.push(dataDir);
     await ensureDisplay();
     const before = await teacherRecord(display, home);
-    const storeBytes = readFileSync(join(storeFolder(home), STORE_FILE));
+    const storeBefore = await storeFiles(home);
 
     // Full to the last byte: a start would find no room even for WebKit's journal.
     const fd = openSync(join(dataDir, 'filler'), 'w');
@@ -96,7 +117,7 @@ describe('the store is checked before the engine opens it', () => {
     closeSync(fd);
     const stderr = await refusedStart(display, startTavlo(display, home));
     assert.match(stderr, new RegExp(`free on the disk of ${dataDir}`));
-    assert.deepEqual(readFileSync(join(storeFolder(home), STORE_FILE)), storeBytes, 'the store as it was');
+    assert.deepEqual(await storeFiles(home), storeBefore, 'the store as it was, every file');
 
     rmSync(join(dataDir, 'filler'));
     const { tavlo } = await startRenderedTavlo(display, { home });
@@ -122,12 +143,10 @@ describe('the store is checked before the engine opens it', () => {
       const home = freshHome();
       const before = await teacherRecord(display, home);
       const file = join(storeFolder(home), STORE_FILE);
-      // Into the file itself: pages still in WebKit's journal would cover the damage.
-      // WebKit's storage process may outlive the program a moment; the last connection to close removes the journal.
-      await waitFor('the journal written into the file', async () => {
-        await run('sqlite3', ['-cmd', '.timeout 10000', file, 'PRAGMA wal_checkpoint(TRUNCATE);']);
-        return !existsSync(`${file}-wal`);
-      }, { timeoutMs: 30000, everyMs: 500 });
+      // Into the file itself, once WebKit has let go: pages still in its journal would cover the damage.
+      await storeFiles(home);
+      await run('sqlite3', [file, 'PRAGMA wal_checkpoint(TRUNCATE);']);
+      assert.ok(!existsSync(`${file}-wal`), 'the journal is in the file');
       apply(file);
       const damaged = readFileSync(file);
 
