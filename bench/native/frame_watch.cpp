@@ -33,18 +33,12 @@
 #include <string>
 #include <vector>
 
+#include "monotonic.hpp"
+
 namespace {
 
-double now_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-void sleep_ms(double ms) {
-  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms - static_cast<long>(ms / 1000) * 1000) * 1e6)};
-  nanosleep(&ts, nullptr);
-}
+using bench::now_ms;
+using bench::sleep_ms;
 
 // Windows come and go while a program starts; a failed request just means "not yet".
 int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
