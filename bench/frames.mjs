@@ -74,7 +74,7 @@ const addStyle = (css) => `() => {
 
 /** One draw pressed on the control page; the frame gaps of the watched page meanwhile. */
 async function oneDraw(win) {
-  await win.watched(startFrames(DRAWING[win.kind]));
+  await win.watched(startFrames(win.kind === 'stage' ? DRAWING.stage : DRAWING.control));
   const t0 = Date.now();
   await win.control(press);
   await until(win.control, DRAWING.control, 10_000);
