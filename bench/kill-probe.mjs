@@ -127,8 +127,10 @@ async function trial(display, kase) {
   await sleep(1000);
   const seen = await drawAndKill(display, id, first, kase);
   if (kase.then) await kase.then(first);
-  await Promise.race([first.exited, sleep(15000)]);
-  killGroup('SIGKILL')(first);  // whatever a case left running
+  // What a case leaves running (WebKit's processes after the UI alone was killed) ends by itself,
+  // as it would on the teacher's desktop; only what is still there after that is killed.
+  for (const until = Date.now() + 15000; groupAlive(first) && Date.now() < until;) await sleep(50);
+  killGroup('SIGKILL')(first);
   for (const until = Date.now() + 5000; groupAlive(first) && Date.now() < until;) await sleep(50);
   const storedAfterKill = drawStored(await storedState(home));
   const backedUp = backupsHoldingDraw(home);
