@@ -38,13 +38,23 @@ async function removeWorkersAndCaches() {
   window.location.reload();
 }
 
+// Neither the clean-up nor the registration (which fetches and caches every file) is needed for
+// the first picture: both wait until it has been painted, instead of sharing the start with it.
+const HIDDEN_PAGE_WAIT_MS = 1000;  // a hidden page paints no frame
+function afterFirstPicture(fn) {
+  let done = false;
+  const once = () => { if (!done) { done = true; fn(); } };
+  requestAnimationFrame(() => setTimeout(once, 0));
+  setTimeout(once, HIDDEN_PAGE_WAIT_MS);
+}
+
 export function initServiceWorker() {
   if (typeof navigator === 'undefined' || !('serviceWorker' in navigator) || !navigator.serviceWorker) return;
   if (runsUnderShell()) {
-    removeWorkersAndCaches().catch(() => {});
+    afterFirstPicture(() => removeWorkersAndCaches().catch(() => {}));
     return;
   }
   if (window.location.protocol.startsWith('http')) {
-    navigator.serviceWorker.register('./sw.js').catch(() => {});
+    afterFirstPicture(() => navigator.serviceWorker.register('./sw.js').catch(() => {}));
   }
 }
