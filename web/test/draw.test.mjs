@@ -207,7 +207,8 @@ test('draw, absent redraw, undo, put back and clear move the round as the teache
 
 test('pick counts are keyed by the seat number as decimal text and only ever grow', () => {
   const cls = { id: 'A', title: '一班', students: [{ no: 7, name: 'dod' }, { no: 12, name: 'ziv' }] };
-  const state = { ...defaultState(), pickCountsByClass: { A: { 12: 4 } } };
+  // Counts a save has frozen: the draw counts on in a copy put in their place.
+  const state = { ...defaultState(), pickCountsByClass: { A: Object.freeze({ 12: 4 }) } };
   assert.equal(commitDraw(state, cls, cls.students), '07 dod、12 ziv');
   assert.deepEqual(Object.entries(state.pickCountsByClass.A).sort(), [['12', 5], ['7', 1]]);
   assert.deepEqual(state.drawnByClass.A, [7, 12]);

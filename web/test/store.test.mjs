@@ -90,6 +90,9 @@ test('recordText writes exactly the text JSON.stringify writes', () => {
     // The lists whose items keep their text, holding what JSON.stringify treats specially.
     { classes: [undefined, null, 3, 'x', () => 1, { toJSON: () => 'own' }, new Date(0), [{ a: undefined }]], history: [] },
     { history: { notAList: [1] }, classes: 'text' },
+    { pickCountsByClass: { 2301: { 1: 2, 10: 0 }, A: undefined, B: () => 1, C: 3, D: null, E: [1, undefined], F: new Date(0) } },
+    { pickCountsByClass: { toJSON: () => 'own' } },
+    { pickCountsByClass: [{ 1: 2 }] },
   ];
   for (const record of records) assert.equal(store.recordText(record), JSON.stringify(record));
   store.loadState();
@@ -97,19 +100,21 @@ test('recordText writes exactly the text JSON.stringify writes', () => {
   assert.equal(store.recordText(store.state), JSON.stringify(store.state));
 });
 
-test('a saved class or history entry is frozen, and the one put in its place is written anew', () => {
+test('a saved class, history entry or class\'s counts is frozen, and the one put in its place is written anew', () => {
   const cls = { id: 'A', title: '一班', students: [{ no: 1, name: 'ann' }] };
-  const record = { classes: [cls], history: [{ ts: 't', kind: '点名', text: '01 ann' }] };
+  const record = { classes: [cls], pickCountsByClass: { A: { 1: 3 } }, history: [{ ts: 't', kind: '点名', text: '01 ann' }] };
   store.recordText(record);
   // A change in place would leave the kept text behind: it throws instead.
   assert.throws(() => { cls.title = '二班'; }, TypeError);
   assert.throws(() => { cls.students[0].name = 'bob'; }, TypeError);
   assert.throws(() => { record.history[0].undoneAt = 'now'; }, TypeError);
+  assert.throws(() => { record.pickCountsByClass.A[1] = 9; }, TypeError);
   record.classes[0] = { ...cls, title: '二班' };
+  record.pickCountsByClass.A = { ...record.pickCountsByClass.A, 1: 9 };
   record.history[0] = { ...record.history[0], undoneAt: 'now' };
   record.history.unshift({ ts: 'u', kind: '骰子', text: '6' });
   assert.equal(store.recordText(record), JSON.stringify(record));
-  assert.match(store.recordText(record), /二班.*"undoneAt":"now"/);
+  assert.match(store.recordText(record), /二班.*"A":\{"1":9\}.*"undoneAt":"now"/);
 });
 
 test('recordText throws where JSON.stringify throws, so save writes nothing', () => {

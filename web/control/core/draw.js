@@ -80,8 +80,9 @@ export function countsOf(state, classId) {
   return counts && typeof counts === 'object' && !Array.isArray(counts) ? counts : null;
 }
 
+// A copy in the class's place: saved counts are frozen (their text is kept for the next save).
 function ownCounts(state, classId) {
-  return countsOf(state, classId) || setEntry(state.pickCountsByClass, classId, {});
+  return setEntry(state.pickCountsByClass, classId, { ...countsOf(state, classId) });
 }
 
 // A missing round stays missing: there is nothing to take out of it.
