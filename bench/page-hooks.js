@@ -31,8 +31,9 @@ window.__tavloBench = {
     const cls = state.classes[draws % state.classes.length];
     const student = cls.students[draws % cls.students.length];
     draws += 1;
-    const counts = (state.pickCountsByClass[cls.id] ??= {});
-    counts[student.no] = (counts[student.no] ?? 0) + 1;
+    // Saved counts are frozen: a draw puts a counted copy in their place, as the page's own does.
+    const counts = state.pickCountsByClass[cls.id] ?? {};
+    state.pickCountsByClass[cls.id] = { ...counts, [student.no]: (counts[student.no] ?? 0) + 1 };
     logHist('点名', cls.title, `${student.no} ${student.name}`, { clsId: cls.id, students: [{ no: student.no, name: student.name }] });
   },
   setRoute(route) { state.selected = route; },
