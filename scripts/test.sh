@@ -69,8 +69,10 @@ lane() {
 LANE_UNITS=("c++-units|ctest|ctest --test-dir build --output-on-failure -j$(nproc)"
   "js-units|node|node --test web/test/ tests/shell-scripts/"
   "lint|node|scripts/lint.sh")
-LANE_BROWSERS=("browser-e2e-chromium|node|node --test e2e/"
-  "browser-e2e-webkit|node|env TAVLO_E2E_ENGINE=webkit node --test e2e/")
+LANE_BROWSERS=("browser-e2e-chromium|node|node --test e2e/")
+# WebKit's page tests follow the shell's in the other lane: on two cores each browser layer runs one
+# file at a time, and the two browser layers one after the other made the longest lane.
+LANE_WEBKIT=("browser-e2e-webkit|node|env TAVLO_E2E_ENGINE=webkit node --test e2e/")
 LANE_SHELL=()
 if compgen -G "tests/shell/*.test.mjs" >/dev/null; then
   LANE_SHELL+=("shell-e2e|node|node --test --test-concurrency=1 --test-timeout=600000 tests/shell/")
@@ -82,11 +84,11 @@ fi
 started=$(date +%s)
 lane "${LANE_UNITS[@]}" "${LANE_BROWSERS[@]}" &
 lane_browsers=$!
-lane "${LANE_SHELL[@]}" &
+lane "${LANE_SHELL[@]}" "${LANE_WEBKIT[@]}" &
 lane_shell=$!
 wait "$lane_browsers" "$lane_shell"
 
-for name in "${LANE_UNITS[@]%%|*}" "${LANE_BROWSERS[@]%%|*}" "${LANE_SHELL[@]%%|*}"; do report_layer "$name"; done
+for name in "${LANE_UNITS[@]%%|*}" "${LANE_BROWSERS[@]%%|*}" "${LANE_WEBKIT[@]%%|*}" "${LANE_SHELL[@]%%|*}"; do report_layer "$name"; done
 echo "layers took $(($(date +%s) - started)) s"
 
 if ((${#failed_layers[@]})); then echo "failed layers: ${failed_layers[*]}"; fi
