@@ -179,7 +179,8 @@ for (const [engine, byWhere] of Object.entries(raw.engines)) {
     console.log(`\n${engine === 'webkit' ? 'WebKitGTK (tavlo_automation)' : 'Chromium'} · ${where}`);
     draws.forEach((d, i) => console.log(`  draw ${String(i + 1).padStart(2)}: ${d.frames} frames, median ${f1(d.median)} ms, p95 ${f1(d.p95)} ms, longest ${f1(d.longest)} ms, ${f1(d.fps)} fps`));
     const pick = (k) => draws.map((d) => d[k]);
-    const mid = (k) => summary(pick(k)).median;
+    // Judged as printed, to 0.1 ms: Chromium's frame times carry float noise (16.7000000007).
+    const mid = (k) => Math.round(summary(pick(k)).median * 10) / 10;
     const coarse = wholeMs(draws);
     const medianTarget = coarse ? Math.ceil(TARGET.median) : TARGET.median;
     console.log(`  over draws: median ${withSpread(pick('median'), { digits: 1, unit: ' ms' })} ${verdict(mid('median'), medianTarget)}${coarse ? ` = ${TARGET.median} at a 1 ms clock` : ''}`);

@@ -12,6 +12,7 @@ import { syncStage } from './stage-link.js';
 import { roundOf, roundProgress, batchSize, steppedBatchSize } from '../core/draw.js';
 import { absenceReason, toggleAbsent, clearAbsentOf } from '../core/absence.js';
 import { deckMarkup } from './deck.js';
+import { holdDeckSize } from './deck-size.js';
 import { roundPanelMarkup, leastPanelMarkup, absentPanelMarkup } from './round-panels.js';
 import { burstConfetti } from './confetti.js';
 import { ICON_UNDO, ICON_REDRAW, ICON_CLEAR } from './roll-icons.js';
@@ -80,6 +81,7 @@ export function renderClassroom(triggerConfetti = false) {
     ${absentPanelMarkup(cls, away)}
   </div>`);
   fitNames(root);
+  holdDeckSize(root.querySelector('.deck'));
   if (triggerConfetti) burstConfetti($('confettiCanvas'));
 }
 

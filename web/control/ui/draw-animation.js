@@ -17,17 +17,6 @@ function fill(slots, texts) {
   }
 }
 
-// The deck keeps the size it has with the draw's layout until the commit rebuilds it. WebKitGTK
-// lays out one changed part of a page on its own, but two apart (a name in the readout, the
-// hubs' drawing, a fading meter bar) made it lay out and repaint the whole page each frame;
-// inside one box of fixed size they are laid out and repainted as that box's part alone.
-function holdSize(box) {
-  const height = box?.offsetHeight;
-  if (!height) return;  // hidden (mini mode): nothing is drawn, nothing to hold
-  box.style.height = `${height}px`;
-  box.style.contain = 'size layout';
-}
-
 // The capsule's drawing state (accent border, no second draw, no redraw) without rebuilding
 // it; the commit's render sets it back.
 function showDrawingInMiniBar() {
@@ -53,7 +42,6 @@ export function playDrawAnimation(cls, pool, take, commit) {
   showDrawingInMiniBar();
   // The layout for a batch of `take` is built once; previews then swap its texts only.
   setHtml(screen, readoutMarkup(pick(), mode, false));
-  holdSize(screen?.closest('.deck'));
   const screenSlots = slotsOf(screen);
   let mini = null; // { root, slots } once mini mode shows the previews
 
