@@ -28,10 +28,7 @@ const SPOKES = Array.from({ length: 8 }, (_, i) => {
   return `<path d="M${p(11)}L${p(18)}"/>`;
 }).join('');
 
-/**
- * One reel's body (rim, tape pack of radius r, hub disc) with its drop shadow. It never changes
- * during a draw, so the shadow's blur never runs again; the disc is round and need not turn.
- */
+/** One reel's body (rim, tape pack of radius r, hub disc): still during a draw; the disc is round and need not turn. */
 export function reelSVG(r, side) {
   return html`<svg class="reel ${side}" viewBox="0 0 100 100" aria-hidden="true" focusable="false">
     <circle class="reel-rim" cx="50" cy="50" r="46"/>
