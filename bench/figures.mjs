@@ -94,6 +94,20 @@ export function treeMemory(root) {
   return { pss_kib: total('pss_kib'), uss_kib: total('uss_kib'), rss_kib: total('rss_kib'), processes };
 }
 
+const TICKS_PER_SECOND = 100;  // USER_HZ, which /proc reports in on Linux
+
+/** CPU time (user + system) the processes of a tree have used so far, in ms. */
+export function treeCpuMs(root) {
+  let ticks = 0;
+  for (const pid of processTree(root)) {
+    const stat = readText(`/proc/${pid}/stat`);
+    if (!stat) continue;
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+  }
+  return (ticks * 1000) / TICKS_PER_SECOND;
+}
+
 export const mib = (kib) => (kib / 1024).toFixed(1);
 
 /**

@@ -17,7 +17,7 @@ import { readFileSync } from 'node:fs';
 import { startServer, launchBrowser, openPage, repoRoot } from '../e2e/support/harness.mjs';
 import { startDualDisplay, stopDisplay } from '../tests/shell/support.mjs';
 import { startAutomatedTavlo } from '../tests/shell/support-automation.mjs';
-import { summary, withSpread, verdict, machineLoad, writeRawFigures } from './figures.mjs';
+import { summary, withSpread, verdict, machineLoad, writeRawFigures, treeCpuMs } from './figures.mjs';
 import { largeState } from './large-state.mjs';
 
 const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
@@ -76,12 +76,13 @@ const addStyle = (css) => `() => {
 async function oneDraw(win) {
   await win.watched(startFrames(win.kind === 'stage' ? DRAWING.stage : DRAWING.control));
   const t0 = Date.now();
+  const cpu0 = win.cpuMs?.();
   await win.control(press);
   await until(win.control, DRAWING.control, 10_000);
   await until(win.control, `!${DRAWING.control}`, 30_000);
   if (win.kind === 'stage') await until(win.watched, `!${DRAWING.stage}`, 10_000);
   const gaps = await win.watched(stopFrames);
-  return { gaps, wallMs: Date.now() - t0 };
+  return { gaps, wallMs: Date.now() - t0, cpuMs: win.cpuMs ? win.cpuMs() - cpu0 : null };
 }
 
 function drawFigures(gaps) {
@@ -96,8 +97,8 @@ async function drawsIn(win) {
   await oneDraw(win);
   const draws = [];
   for (let i = 0; i < DRAWS; i++) {
-    const { gaps, wallMs } = await oneDraw(win);
-    draws.push({ ...drawFigures(gaps), wallMs, gaps });
+    const { gaps, wallMs, cpuMs } = await oneDraw(win);
+    draws.push({ ...drawFigures(gaps), wallMs, cpuMs, gaps });
     await new Promise((ok) => setTimeout(ok, 300));
   }
   return draws;
@@ -151,7 +152,9 @@ async function measureWebKit() {
         watched = async (source) => { await tavlo.switchTo(stage.handle); return tavlo.script(`return (${source})()`); };
         await tavlo.waitForPage('the stage to follow the class', () => document.querySelector('#clsTitle')?.textContent !== '等待主控台同步');
       }
-      results[WHERE[kind]] = await drawsIn({ kind, control: inMain, watched });
+      // The program's own processes only (the shell, WebKit's web and network processes): a
+      // figure less at the mercy of other load on the machine than the frame gaps are.
+      results[WHERE[kind]] = await drawsIn({ kind, control: inMain, watched, cpuMs: () => treeCpuMs(tavlo.child.pid) });
     }
   } finally {
     await tavlo?.stop();
@@ -187,6 +190,9 @@ for (const [engine, byWhere] of Object.entries(raw.engines)) {
     console.log(`              p95 ${withSpread(pick('p95'), { digits: 1, unit: ' ms' })} ${verdict(mid('p95'), TARGET.p95)}`);
     console.log(`              longest ${withSpread(pick('longest'), { digits: 1, unit: ' ms' })} ${verdict(mid('longest'), TARGET.longest)}`);
     console.log(`              ${withSpread(pick('fps'), { digits: 1 })} fps`);
+    if (draws.every((d) => Number.isFinite(d.cpuMs))) {
+      console.log(`              CPU of the program ${withSpread(draws.map((d) => d.cpuMs / d.frames), { digits: 1, unit: ' ms' })} per frame`);
+    }
   }
 }
 console.log(`\nraw frame gaps: ${writeRawFigures(repoRoot, 'frames', raw)}`);
