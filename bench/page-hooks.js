@@ -4,6 +4,7 @@ import '../web/control/main.js';
 import { renderAll } from '../web/control/ui/frame.js';
 import { renderSidebar } from '../web/control/ui/sidebar.js';
 import { save, state, recordText, logHist } from '../web/control/ui/store.js';
+import { hasShell, invoke } from '../web/control/platform/shell.js';
 
 let storedText = null;
 // Two records a save apart: an engine may skip writing a value equal to the stored one.
@@ -24,8 +25,22 @@ window.__tavloBench = {
     [storedText, otherText] = [otherText, storedText];
     localStorage.setItem('tavlo_web_v41_state', storedText);
   },
-  // What the page hands the shell after a save, serialised as the shell's bridge does it.
-  handOverOnly() { JSON.stringify({ id: 1, name: 'record_saved', args: { text: storedText ??= recordText(state) } }); },
+  // What the page hands the shell after a save, through the page's own call and the shell's page
+  // scripts (the bench page under the shell) up to WebKit's message handler.
+  handOverOnly() { invoke('record_saved', { text: storedText ??= recordText(state) }).catch(() => {}); },
+  // Whether a save's hand-over reaches the shell before the next frame, that is within the cost
+  // of the click that saved; undefined on a page not under the shell.
+  async handOverBeforeFrame() {
+    if (!hasShell() || window.__benchPosted === undefined) return undefined;
+    // Whatever was due goes first, so the count below sees this save's hand-over alone.
+    await new Promise((ok) => setTimeout(ok, 200));
+    const before = window.__benchPosted;
+    save();
+    await new Promise((ok) => requestAnimationFrame(() => ok()));
+    const early = window.__benchPosted > before;
+    await new Promise((ok) => setTimeout(ok, 200));
+    return early;
+  },
   // A draw's change to the record and its save: a pick counted, a history entry logged.
   drawAndSave() {
     const cls = state.classes[draws % state.classes.length];

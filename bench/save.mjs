@@ -2,9 +2,14 @@
 // engine Tavlo ships, WebKitGTK, beside Chromium, in one run. Each step is timed as a mean over
 // a batch of calls, the batches repeated; prints the median batch with the range and the 95th
 // percentile beside the target, writes the raw figures to build/bench-results/; asserts nothing.
+// The page runs as under the shell, with the shell's own page scripts, so the hand-over of each
+// saved record is the page's real part of it (WebKit's copy of the message to the program, and
+// the program's reading of it, come after and are not in it). A save's cost to the click is the
+// save, and its hand-over too where that runs before the next frame.
 //   node bench/save.mjs [--runs N] [--against REV]
 // --against REV measures the page as it was at REV in the same run, printed as "before".
 import { loadavg } from 'node:os';
+import { join } from 'node:path';
 import { launchBrowser, openPage, repoRoot, startServer } from '../e2e/support/harness.mjs';
 import { buildBaselinePage, buildBenchPage } from './bench-page.mjs';
 import { largeState } from './large-state.mjs';
@@ -50,8 +55,8 @@ const show = (xs) => {
 };
 
 async function main() {
-  const server = await startServer(await buildBenchPage());
-  const baseServer = AGAINST ? await startServer(await buildBaselinePage(AGAINST)) : null;
+  const server = await startServer(await buildBenchPage(undefined, join(repoRoot, 'build', 'bench-web-shell'), { underShell: true }));
+  const baseServer = AGAINST ? await startServer(await buildBaselinePage(AGAINST, { underShell: true })) : null;
   const raw = {};
   console.log(`save at 100 classes x 60 students, 2000 history entries (record ${(JSON.stringify(largeState()).length / 1024).toFixed(0)} KiB); `
     + `${RUNS} batches of ${CALLS_PER_RUN} calls; ${machineLoad()}${AGAINST ? `; "before" is ${AGAINST}, in turns with it` : ''}`);
@@ -75,6 +80,20 @@ async function main() {
           console.log(`  ${step.name.padEnd(20)} ${show(now)}${pages[1] ? `  | before: ${show(before)}` : ''}`
             + (step.target && now ? `  ${verdict(mid, step.target)}` : ''));
         }
+        // The click's cost: the save, and the hand-over where it comes before the next frame.
+        const early = [];
+        for (const { page } of pages) early.push(await page.evaluate(() => window.__tavloBench.handOverBeforeFrame()));
+        const clickCost = (which, i) => {
+          const { save, 'hand-over to shell': handOver } = raw[engine];
+          const [saves, handOvers] = [save[which], handOver[which]];
+          return saves && saves.map((ms, k) => ms + (early[i] ? handOvers?.[k] ?? NaN : 0));
+        };
+        const [clickNow, clickBefore] = [clickCost('now', 0), pages[1] ? clickCost('before', 1) : undefined];
+        raw[engine]['click before the next frame'] = { now: clickNow, before: clickBefore, handOverBeforeFrame: early };
+        const when = (i) => (early[i] ? 'save + hand-over' : 'save; hand-over after the frame');
+        console.log(`  ${'click, to its frame'.padEnd(20)} ${show(clickNow)}${pages[1] ? `  | before: ${show(clickBefore)}` : ''}`
+          + `  ${verdict(summary(clickNow).median, TARGET_MS)}`);
+        console.log(`  ${''.padEnd(20)} now: ${when(0)}${pages[1] ? `; before: ${when(1)}` : ''}`);
         for (const { errors, close } of pages) {
           if (errors.length) console.log(`  page errors: ${errors.map(String).join('; ')}`);
           await close();

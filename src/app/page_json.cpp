@@ -57,4 +57,12 @@ nlohmann::ordered_json parse_page_json(std::string_view json_text) {
   return nlohmann::ordered_json::parse(replace_lone_surrogates(json_text), nullptr, false);
 }
 
+PageMessage parse_page_message(std::string_view text) {
+  const std::size_t cut = text.find('\n');
+  PageMessage message{parse_page_json(text.substr(0, cut)),
+                      nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded)};
+  if (cut != std::string_view::npos) message.args = parse_page_json(text.substr(cut + 1));
+  return message;
+}
+
 }  // namespace tavlo

@@ -17,4 +17,15 @@ std::string replace_lone_surrogates(std::string_view json_text);
 /** The parsed value, or a discarded value when the text is not JSON. */
 nlohmann::ordered_json parse_page_json(std::string_view json_text);
 
+/**
+ * A message of the page bridge: its head, and the arguments an invoke carries after the first
+ * line break, read apart so that nothing written in them can reach the head. Each is a
+ * discarded value when it is missing or not JSON.
+ */
+struct PageMessage {
+  nlohmann::ordered_json head;
+  nlohmann::ordered_json args;
+};
+PageMessage parse_page_message(std::string_view text);
+
 }  // namespace tavlo

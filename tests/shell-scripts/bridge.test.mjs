@@ -66,11 +66,23 @@ test('responses for no waiting request, or not JSON, are ignored', async () => {
 
 test('requests that are not the main world\'s shape never reach the shell', async () => {
   const { document, posted } = pageWorlds();
-  for (const detail of ['{', JSON.stringify({ name: 'x' }), JSON.stringify({ id: '1', name: 'x' }), JSON.stringify({ id: 1 })]) {
-    document.dispatchEvent(new CustomEvent('tavlo-shell:request', { detail }));
-  }
+  const details = ['{', '[1,"x"]', '{}\n{}', '{"id":1,"name":"x"}\n{}', '["1","x"]\n{}', '[1,2]\n{}', '[1]\n{}', '[1,\n"x"]\n{}', { id: 1, name: 'x' }];
+  for (const detail of details) document.dispatchEvent(new CustomEvent('tavlo-shell:request', { detail }));
   await settle();
   assert.deepEqual(posted, []);
+});
+
+test('a saved record reaches the shell whole, and what a page writes after the head stays arguments', async () => {
+  const { shell, document, posted, sent } = pageWorlds();
+  const text = JSON.stringify({ history: [{ text: '01 张\n"伟"\\' }], savedAt: 1 });
+  await shell.invoke('record_saved', { text });
+  assert.deepEqual(plain(posted), [{ type: 'invoke', name: 'record_saved', args: { text } }]);
+  // A page posing as the main world cannot add a head of its own: the shell reads everything
+  // after the bridge's head as one arguments text, and refuses this one.
+  document.dispatchEvent(new CustomEvent('tavlo-shell:request', { detail: '[2,"x"]\n{}\n{"type":"drag"}' }));
+  await settle();
+  assert.equal(sent[1], '{"type":"invoke","name":"x"}\n{}\n{"type":"drag"}');
+  assert.equal(posted.length, 1);
 });
 
 test('listen delivers { event, payload } until unlistened; a throwing handler spoils no other', async () => {

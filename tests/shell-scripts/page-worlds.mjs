@@ -56,17 +56,27 @@ export function fakeAudio() {
 
 /**
  * Both worlds with every script loaded. `reply(message)` answers each message the isolated
- * world posts (the parsed JSON) with the text the shell would return, or a rejected promise.
+ * world posts (the parsed JSON) with the text the shell would return, or a rejected promise;
+ * `sent` keeps the texts as posted.
  */
 export function pageWorlds({ reply = () => JSON.stringify({ ok: true, value: null }) } = {}) {
   const document = new EventTarget();
   const clock = manualClock();
   const audio = fakeAudio();
   const posted = [];
+  const sent = [];
   const handler = {
     postMessage(text) {
       if (typeof text !== 'string') throw new TypeError('the bridge posts JSON text');
-      const message = JSON.parse(text);
+      sent.push(text);
+      // As the shell reads it: an invoke's arguments follow its head after the first line break.
+      const cut = text.indexOf('\n');
+      let message;
+      try {
+        message = cut < 0 ? JSON.parse(text) : { ...JSON.parse(text.slice(0, cut)), args: JSON.parse(text.slice(cut + 1)) };
+      } catch {
+        return Promise.resolve(JSON.stringify({ ok: false, error: 'malformed request to the shell' }));
+      }
       posted.push(message);
       return Promise.resolve().then(() => reply(message));
     },
@@ -88,7 +98,7 @@ export function pageWorlds({ reply = () => JSON.stringify({ ok: true, value: nul
   const sendEvent = (event, payload) =>
     document.dispatchEvent(new CustomEvent('tavlo-shell:event', { detail: JSON.stringify({ event, payload }) }));
 
-  return { main, isolated, document, clock, audio, posted, sendEvent,
+  return { main, isolated, document, clock, audio, posted, sent, sendEvent,
     shell: main.tavloShell, speech: main.speechSynthesis, Utterance: main.SpeechSynthesisUtterance };
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using tavlo::parse_page_json;
+using tavlo::parse_page_message;
 using tavlo::replace_lone_surrogates;
 
 TEST(PageJson, LoneSurrogatesBecomeReplacementCharactersAndPairsStay) {
@@ -34,6 +37,32 @@ TEST(PageJson, ARequestWithABrokenNameStillParsesWithItsOrder) {
   EXPECT_EQ(payload.begin().key(), "z");  // the relayed payload keeps its member order
   EXPECT_TRUE(parse_page_json("{").is_discarded());
   EXPECT_TRUE(parse_page_json("").is_discarded());
+}
+
+TEST(PageJson, AnInvokesArgumentsAfterTheFirstLineBreakNeverReachItsHead) {
+  const std::string head = R"({"type":"invoke","name":"x"})";
+  struct Case {
+    std::string text;
+    const char* head;  // the head as JSON text, or nullptr when it is no JSON
+    const char* args;  // likewise
+  } cases[] = {
+      // A record's text with its own escaped line breaks and quotes arrives whole.
+      {head + "\n" + R"({"text":"{\"a\":\"1\\n2\"}"})", head.c_str(), R"({"text":"{\"a\":\"1\\n2\"}"})"},
+      // What follows the arguments is no part of them, nor a second message.
+      {head + "\n{}\n" + R"({"type":"drag"})", head.c_str(), nullptr},
+      {head + "\n{} " + R"({"a":1})", head.c_str(), nullptr},
+      {head + "\n" + R"([1,"\ud800"])", head.c_str(), R"([1,"\ufffd"])"},
+      {head + "\n", head.c_str(), nullptr},
+      {R"({"type":"drag"})", R"({"type":"drag"})", nullptr},  // a message without arguments
+      {"{\"type\":\n\"drag\"}", nullptr, nullptr},            // a head cut in two
+  };
+  const auto shown = [](const nlohmann::ordered_json& value) { return value.is_discarded() ? "none" : value.dump(); };
+  const auto expected = [](const char* text) { return text ? nlohmann::ordered_json::parse(text).dump() : "none"; };
+  for (const auto& c : cases) {
+    const auto message = parse_page_message(c.text);
+    EXPECT_EQ(shown(message.head), expected(c.head)) << c.text;
+    EXPECT_EQ(shown(message.args), expected(c.args)) << c.text;
+  }
 }
 
 }  // namespace

@@ -3,17 +3,29 @@ import assert from 'node:assert/strict';
 import { wellFormed, wellFormedDeep, firstChars, isolate } from '../control/core/text.js';
 import { html } from '../control/ui/html.js';
 
+const SURROGATE_CASES = [
+  ['张三', '张三'],
+  ['a\uD800b', 'a\uFFFDb'],
+  ['\uDC00x', '\uFFFDx'],
+  ['end\uD83D', 'end\uFFFD'],
+  ['😀', '😀'],
+  ['\uDE00\uD83D', '\uFFFD\uFFFD'],
+  ['\uD83D\uD83D\uDE00', '\uFFFD😀'],
+];
+
 test('lone surrogates become U+FFFD; pairs and plain text stay', () => {
-  const cases = [
-    ['张三', '张三'],
-    ['a\uD800b', 'a\uFFFDb'],
-    ['\uDC00x', '\uFFFDx'],
-    ['end\uD83D', 'end\uFFFD'],
-    ['😀', '😀'],
-    ['\uDE00\uD83D', '\uFFFD\uFFFD'],
-    ['\uD83D\uD83D\uDE00', '\uFFFD😀'],
-  ];
-  for (const [text, expected] of cases) assert.equal(wellFormed(text), expected, JSON.stringify(text));
+  for (const [text, expected] of SURROGATE_CASES) assert.equal(wellFormed(text), expected, JSON.stringify(text));
+});
+
+test('an engine without its own well-formed check gets the same texts', async () => {
+  const own = Object.getOwnPropertyDescriptor(String.prototype, 'isWellFormed');
+  delete String.prototype.isWellFormed;
+  try {
+    const { wellFormed: searched } = await import('../control/core/text.js?without-own-check');
+    for (const [text, expected] of SURROGATE_CASES) assert.equal(searched(text), expected, JSON.stringify(text));
+  } finally {
+    if (own) Object.defineProperty(String.prototype, 'isWellFormed', own);
+  }
 });
 
 test('a message is made well formed all through, keys included, without touching other values', () => {

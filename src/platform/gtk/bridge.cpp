@@ -31,11 +31,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     reply_with(reply, message, reply_text(Error{"the page is not on the shell's origin"}));
     return TRUE;
   }
-  json request;
+  PageMessage parsed{json(json::value_t::discarded), json(json::value_t::discarded)};
   if (jsc_value_is_string(message)) {
     g_autofree gchar* text = jsc_value_to_string(message);
-    request = parse_page_json(text);
+    parsed = parse_page_message(text);
   }
+  json& request = parsed.head;
+  const json& args = parsed.args;
   const std::string type =
       request.is_object() && request.value("type", json()).is_string() ? request["type"].get<std::string>() : "";
   if (type == "drag") {
@@ -43,8 +45,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     reply_with(reply, message, reply_text(json()));
   } else if (type == "speech" && request["request"].is_object()) {
     answer_speech(reply, message, request["request"]);
-  } else if (type == "invoke" && request.value("name", json()).is_string() && window.commands) {
-    json args = request.value("args", json::object());
+  } else if (type == "invoke" && request.value("name", json()).is_string() && !args.is_discarded() && window.commands) {
     reply_with(reply, message, reply_text(window.commands->handle(request["name"].get<std::string>(), args)));
   } else {
     reply_with(reply, message, reply_text(Error{"malformed request to the shell"}));

@@ -32,26 +32,34 @@ const isPlain = (value) => value !== null && typeof value === 'object' && Object
 // Members JSON.stringify leaves out of an object.
 const isLeftOut = (value) => value === undefined || typeof value === 'function' || typeof value === 'symbol';
 
+// Texts are put together with `+`, never join(): the engines then keep the whole as a tree of the
+// kept parts, copied once where local storage takes it, instead of a new copy per level.
 function membersText(map) {
-  const members = [];
+  let text = '';
   for (const key of Object.keys(map)) {
     const value = map[key];
-    if (!isLeftOut(value)) members.push(`${JSON.stringify(key)}:${itemText(value)}`);
+    if (!isLeftOut(value)) text += `${text ? ',' : ''}${JSON.stringify(key)}:${itemText(value)}`;
   }
-  return `{${members.join(',')}}`;
+  return `{${text}}`;
+}
+
+function listText(list) {
+  let text = '[';
+  for (let i = 0; i < list.length; i++) text += (i ? ',' : '') + itemText(list[i]);
+  return text + ']';
 }
 
 function partText(key, value) {
-  if (ITEM_LISTS.has(key) && Array.isArray(value)) return `[${value.map(itemText).join(',')}]`;
+  if (ITEM_LISTS.has(key) && Array.isArray(value)) return listText(value);
   if (ITEM_MAPS.has(key) && isPlain(value) && !('toJSON' in value)) return membersText(value);
   return JSON.stringify(value);
 }
 
 export function recordText(record) {
-  const parts = [];
+  let text = '';
   for (const key of Object.keys(record)) {
-    const text = partText(key, record[key]);
-    if (text !== undefined) parts.push(`${JSON.stringify(key)}:${text}`);
+    const part = partText(key, record[key]);
+    if (part !== undefined) text += `${text ? ',' : ''}${JSON.stringify(key)}:${part}`;
   }
-  return `{${parts.join(',')}}`;
+  return `{${text}}`;
 }

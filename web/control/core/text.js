@@ -1,9 +1,16 @@
 // Text on its way out of the page. A lone surrogate (half of a pair, possible in a hand-made
 // roster) makes a JSON reader refuse the whole message, so it becomes U+FFFD first.
 const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+const HAS_LONE_SURROGATE = new RegExp(LONE_SURROGATE.source);
+
+// Nearly every text is well formed already. The engines' own check looks at a saved record in a
+// fraction of the time the search takes (WebKit runs that search tens of milliseconds on it).
+const isWellFormed = typeof String.prototype.isWellFormed === 'function'
+  ? (text) => text.isWellFormed()
+  : (text) => !HAS_LONE_SURROGATE.test(text);
 
 export function wellFormed(text) {
-  return text.replace(LONE_SURROGATE, '\uFFFD');
+  return isWellFormed(text) ? text : text.replace(LONE_SURROGATE, '\uFFFD');
 }
 
 /** A copy of a JSON-like value with every string (keys included) well formed. */

@@ -1,6 +1,7 @@
 // The page's backups: written and listed by the shell in its backups folder, or kept by the
 // browser in IndexedDB when there is no shell. Callers see one interface either way.
 import { hasShell, invoke } from './shell.js';
+import { afterNextFrame } from './after-frame.js';
 import { automaticBackupReason } from '../core/backup-record.js';
 import {
   listBrowserBackups, newestBrowserBackup, readBrowserBackup, writeBrowserBackup,
@@ -20,7 +21,6 @@ export function onBackupWritten(fn) { written.add(fn); }
 const announce = (name) => { if (name) written.forEach((fn) => fn(name)); return name; };
 let lastBrowserWriteMs = Date.now();
 
-// Many saves in one task reach the shell as one hand-over, of the newest text.
 function handOver() {
   const text = pendingText;
   pendingText = null;
@@ -55,11 +55,16 @@ function writeInBrowser(text, reason) {
   return writeBrowserBackup(text, reason).then(announce);
 }
 
+// Handing a large record over costs milliseconds: it waits until the frame showing the change
+// (a draw's result) is painted, and the newest text then goes as one hand-over for all saves
+// made until that moment.
+const HAND_OVER_LATEST_MS = 100;
+
 /** Called with every saved record's text: the shell holds the newest and backs it up when due. */
 export function recordSaved(text) {
   const scheduled = pendingText !== null;
   pendingText = text;
-  if (!scheduled) setTimeout(handOver, 0);
+  if (!scheduled) afterNextFrame(handOver, HAND_OVER_LATEST_MS);
 }
 
 /** Backs up `text` now (before a destructive action, or at the teacher's asking); resolves with its name. */

@@ -8,17 +8,25 @@
   const post = (msg) => handler.postMessage(JSON.stringify(msg));
   const respond = (id, reply) => document.dispatchEvent(new CustomEvent('tavlo-shell:response',
     { detail: JSON.stringify({ id, ok: !!reply.ok, value: reply.value, error: reply.error }) }));
+  // A request is its head [id, name], a line break, and its arguments' JSON text. The arguments
+  // go on untouched after a head of the bridge's own (a saved record is a megabyte of text that
+  // the shell reads anyway); the shell parses them apart from the head, so no text the page
+  // writes there can change what the head says.
   document.addEventListener('tavlo-shell:request', (e) => {
-    let req;
-    try { req = JSON.parse(e.detail); } catch { return; }
-    if (!req || typeof req.id !== 'number' || typeof req.name !== 'string') return;
-    post({ type: 'invoke', name: req.name, args: req.args }).then(
+    const detail = e.detail;
+    const cut = typeof detail === 'string' ? detail.indexOf('\n') : -1;
+    if (cut < 0) return;
+    let head;
+    try { head = JSON.parse(detail.slice(0, cut)); } catch { return; }
+    if (!Array.isArray(head) || typeof head[0] !== 'number' || typeof head[1] !== 'string') return;
+    const [id, name] = head;
+    handler.postMessage(`${JSON.stringify({ type: 'invoke', name })}\n${detail.slice(cut + 1)}`).then(
       (text) => {
         let reply;
         try { reply = JSON.parse(text); } catch { reply = { ok: false, error: 'malformed reply from the shell' }; }
-        respond(req.id, reply);
+        respond(id, reply);
       },
-      (err) => respond(req.id, { ok: false, error: String((err && err.message) || err) }));
+      (err) => respond(id, { ok: false, error: String((err && err.message) || err) }));
   });
   document.addEventListener('tavlo-shell:speech', (e) => {
     let req;

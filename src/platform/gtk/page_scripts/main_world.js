@@ -32,7 +32,9 @@
     invoke(name, args = {}) {
       return new Promise((resolve, reject) => {
         const id = nextId++;
-        const text = stringify({ id, name: String(name), args: args === undefined ? {} : args });
+        // The head, then the arguments after the first line break (JSON text has none of its own):
+        // the bridge relays the arguments without reading them, however large a record they hold.
+        const text = `${stringify([id, String(name)])}\n${stringify(args === undefined ? {} : args) ?? '{}'}`;
         pending.set(id, { resolve, reject });
         doc.dispatchEvent(new Custom('tavlo-shell:request', { detail: text }));
       });

@@ -1,0 +1,8 @@
+// Work that must not delay the next picture runs right after it has been painted. A page that
+// paints no frames (hidden, minimised) runs it all the same, `latestMs` later at the most.
+export function afterNextFrame(fn, latestMs) {
+  let done = false;
+  const once = () => { if (!done) { done = true; fn(); } };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(once, 0));
+  setTimeout(once, latestMs);
+}
