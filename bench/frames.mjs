@@ -7,8 +7,8 @@
 // Only frames of the draw count: from the press to the commit on the control page, from the
 // reel's start to its landing on the stage.
 // Prints per draw the median frame, the 95th percentile, the longest frame and frames per second,
-// then the medians over the draws (min–max) beside the targets; asserts nothing. The raw frame
-// gaps go to build/bench-results/.
+// then the medians over the draws (min–max) beside the targets, the longest frame judged on the
+// worst draw; asserts nothing. The raw frame gaps go to build/bench-results/.
 //   node bench/frames.mjs [--draws N] [--cores 0,1] [--engines webkit,chromium] [--windows main,stage]
 //                         [--style extra.css]
 // --style lays extra CSS over both pages, to find what the paint costs by taking a property away.
@@ -188,7 +188,9 @@ for (const [engine, byWhere] of Object.entries(raw.engines)) {
     const medianTarget = coarse ? Math.ceil(TARGET.median) : TARGET.median;
     console.log(`  over draws: median ${withSpread(pick('median'), { digits: 1, unit: ' ms' })} ${verdict(mid('median'), medianTarget)}${coarse ? ` = ${TARGET.median} at a 1 ms clock` : ''}`);
     console.log(`              p95 ${withSpread(pick('p95'), { digits: 1, unit: ' ms' })} ${verdict(mid('p95'), TARGET.p95)}`);
-    console.log(`              longest ${withSpread(pick('longest'), { digits: 1, unit: ' ms' })} ${verdict(mid('longest'), TARGET.longest)}`);
+    // The longest frame is held to its target in every draw: one stutter is what a class sees.
+    const worst = Math.round(Math.max(...pick('longest')) * 10) / 10;
+    console.log(`              longest ${withSpread(pick('longest'), { digits: 1, unit: ' ms' })} ${verdict(worst, TARGET.longest)} in the worst draw`);
     console.log(`              ${withSpread(pick('fps'), { digits: 1 })} fps`);
     if (draws.every((d) => Number.isFinite(d.cpuMs))) {
       console.log(`              CPU of the program ${withSpread(draws.map((d) => d.cpuMs / d.frames), { digits: 1, unit: ' ms' })} per frame`);
