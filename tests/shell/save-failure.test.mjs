@@ -122,8 +122,11 @@ describe('a save that does not reach the disk', () => {
     // Whichever kept the last change, local storage or the backup written while saves failed,
     // the next start has all four draws.
     const third = await startAutomatedTavlo({ display, home });
-    await waitFor('the four draws on the started page', async () => (await drawnInClass(third)) === 4).catch(() => {});
-    assert.equal(await third.stop(), 0, third.stderr);
+    try {
+      await waitFor('the four draws on the started page', async () => (await drawnInClass(third)) === 4, { timeoutMs: 60000 });
+    } finally {
+      assert.equal(await third.stop(), 0, third.stderr);
+    }
     const backups = join(dataDir, 'backups');
     const seen = readdirSync(backups).map((n) => `${n}: ${draws(JSON.parse(readFileSync(join(backups, n), 'utf8')))}`);
     assert.equal(draws(await storedState(home)), 4, seen.join('\n'));
