@@ -17,7 +17,7 @@ function render() {
   }
   setHtml(host, [...notices.entries()].reverse().map(([key, n]) => html`
     <div class="notice notice-${n.tone}" data-notice="${key}">
-      <span class="notice-text">${n.text}</span>
+      <p class="notice-text">${n.text}</p>
       ${n.actions.map((a) => html`<button type="button" class="notice-btn" data-action="${a.action}">${a.label}</button>`)}
       ${n.dismissable ? html`<button type="button" class="notice-btn notice-close" data-action="notice-dismiss" data-key="${key}" aria-label="关闭提示">关闭</button>` : ''}
     </div>`));
