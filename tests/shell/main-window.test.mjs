@@ -3,9 +3,10 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  findWindow, frameExtents, freshHome, readLocalStorage, screenshotColours, sendKeys, startDisplay, startTavlo, stopDisplay, waitFor, windowGeometry, x, xprop, sleep, waitForRender,
+  findWindow, frameExtents, freshHome, readLocalStorage, screenshotColours, sendKeys, startDisplay, startTavlo, stopDisplay, waitFor, windowGeometry, x, xprop,
 } from './support.mjs';
-import { storedState } from './support-page.mjs';
+import { waitForState } from './support-page.mjs';
+import { startAccessibility } from './support-accessibility.mjs';
 
 const APP_ID = 'io.github.tavlo.Tavlo';
 const STORE_KEY = 'tavlo_web_v41_state';
@@ -76,33 +77,26 @@ describe('main window', () => {
 });
 
 describe('a draw by Ctrl+Enter', () => {
-  let display;
-  before(async () => { display = await startDisplay(); });
-  after(async () => { await stopDisplay(display); });
+  let display, a11y;
+  before(async () => {
+    display = await startDisplay();
+    a11y = await startAccessibility();
+  });
+  after(async () => {
+    a11y?.stop();
+    await stopDisplay(display);
+  });
 
   test('is in the stored record after SIGTERM and a restart', async () => {
     const home = freshHome();
-    const first = startTavlo(display, home);
-    const id = await findWindow(display, 'Tavlo');
-    await waitForRender(display, id);
-    // Until the draw is on disk (WebKit writes it about 0.5 s after the page saves). A chord sent
-    // before the start-up script has wired its shortcuts is lost, so it goes again while none is stored.
-    let sentAt = 0;
-    await waitFor('the draw in storage', async () => {
-      const state = await storedState(home);
-      if (state && drawStored(state)) return true;
-      if (Date.now() - sentAt > 8000) {
-        await sendKeys(display, id, 'ctrl+Return');
-        sentAt = Date.now();
-      }
-      return false;
-    }, { timeoutMs: 90000 });
+    // Its page is up and has wired its shortcuts; WebKit writes the draw about 0.5 s after the page saves it.
+    const { tavlo: first, id } = await a11y.startTavlo(display, { home });
+    await sendKeys(display, id, 'ctrl+Return');
+    await waitForState(home, 'the draw in storage', drawStored, { timeoutMs: 60000 });
     assert.equal(await first.stop(), 0, `first run: ${first.stderr}`);
 
-    const second = startTavlo(display, home);
-    const again = await findWindow(display, 'Tavlo');
-    await waitForRender(display, again, 'the page to render again');
-    await sleep(1500); // the page saves what it loaded
+    const { tavlo: second } = await a11y.startTavlo(display, { home });
+    await a11y.waitFor('the page showing the draw again', (o) => o.role === 'push button' && o.name === '历史记录 1');
     assert.equal(await second.stop(), 0, `second run: ${second.stderr}`);
 
     const state = JSON.parse(await readLocalStorage(home, STORE_KEY));

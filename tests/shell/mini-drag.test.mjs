@@ -55,8 +55,14 @@ describe('the mini capsule', () => {
 
   test('a press on its draw button does not move it', async () => {
     const start = await windowGeometry(display, id);
+    await tavlo.script(() => {
+      window.releaseSeen = false;
+      addEventListener('pointerup', () => { window.releaseSeen = true; }, { capture: true, once: true });
+    });
     await drag(await tavlo.screenPoint(await tavlo.find('#miniPickBtn')), { x: -200, y: 200 });
-    await sleep(1500);  // a move would have followed the pointer by now: nothing to wait on for one that does not come
+    // A move the window manager had begun would hold the pointer and take the release itself:
+    // once the page has it, no move is under way or to come.
+    await tavlo.waitForPage('the release in the page', () => window.releaseSeen, { timeoutMs: 15_000 });
     assert.deepEqual(await windowGeometry(display, id), start);
   });
 });

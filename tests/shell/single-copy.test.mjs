@@ -2,25 +2,11 @@
 // (through the session bus) or, with no bus, finds the first's lock and stops without opening.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import {
   findWindow, freshHome, sendKeys, sleep, startDisplay, startRenderedTavlo, startTavlo, stopDisplay, waitFor,
   windowGeometry, x, xprop,
 } from './support.mjs';
-
-/** A private session bus, as dbus-run-session makes one: its address and a stop function. */
-async function startSessionBus() {
-  const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
-  let text = '';
-  const address = await new Promise((ok, fail) => {
-    daemon.stdout.on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) ok(text.split('\n')[0].trim());
-    });
-    daemon.once('exit', (code) => fail(new Error(`dbus-daemon exited (${code})`)));
-  });
-  return { address, stop: () => daemon.kill('SIGTERM') };
-}
+import { startAccessibility } from './support-accessibility.mjs';
 
 const withTimeout = (promise, ms, what) =>
   Promise.race([promise, sleep(ms).then(() => { throw new Error(`${what} did not happen within ${ms} ms`); })]);
@@ -29,16 +15,16 @@ const visibleMainWindows = async (display) =>
   (await x(display, 'xdotool', ['search', '--onlyvisible', '--name', '^Tavlo$']).catch(() => '')).split('\n').filter(Boolean);
 
 describe('a second start with a session bus', () => {
-  let display, bus, first, id;
+  let display, a11y, first, id;
 
   before(async () => {
     display = await startDisplay({ width: 1600, height: 1000 });
-    bus = await startSessionBus();
-    ({ tavlo: first, id } = await startRenderedTavlo(display, { env: { DBUS_SESSION_BUS_ADDRESS: bus.address } }));
+    a11y = await startAccessibility();  // a session bus, and the page read from it: up and its keys wired
+    ({ tavlo: first, id } = await a11y.startTavlo(display));
   });
   after(async () => {
     await first?.stop();
-    bus?.stop();
+    a11y?.stop();
     await stopDisplay(display);
   });
 
@@ -48,7 +34,7 @@ describe('a second start with a session bus', () => {
     await x(display, 'xdotool', ['windowminimize', '--sync', id]);
     await waitFor('the minimised state', async () => /_NET_WM_STATE_HIDDEN/.test(await xprop(display, id, '_NET_WM_STATE')));
 
-    const second = startTavlo(display, first.home, { DBUS_SESSION_BUS_ADDRESS: bus.address });
+    const second = startTavlo(display, first.home, a11y.env);
     assert.equal(await withTimeout(second.exited(), 20000, 'the second copy ending'), 0, second.stderr);
 
     await waitFor('the window shown again', async () => !/_NET_WM_STATE_HIDDEN/.test(await xprop(display, id, '_NET_WM_STATE')));

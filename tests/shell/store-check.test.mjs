@@ -12,11 +12,9 @@ import {
 } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import {
-  findWindow, freshHome, sendKeys, sleep, startDisplay, startRenderedTavlo, startTavlo, stopDisplay, tavloBin,
-  waitFor, waitForRender, x,
-} from './support.mjs';
+import { findWindow, freshHome, sendKeys, startDisplay, startTavlo, stopDisplay, tavloBin, waitFor } from './support.mjs';
 import { storedState, waitForState } from './support-page.mjs';
+import { startAccessibility } from './support-accessibility.mjs';
 
 const run = promisify(execFile);
 const draws = (state) => (state?.history ?? []).filter((entry) => entry.kind === '点名').length;
@@ -24,18 +22,34 @@ const STORE_FILE = 'tavlo_tavlo.localhost_0.localstorage';
 const storeFolder = (home) => join(home, 'data', 'tavlo', 'localstorage');
 const mount = (args) => run('mount', args).then(() => true, () => false);
 
-async function draw(display, id) {
-  await sendKeys(display, id, 'ctrl+Return');
-  await sleep(2500);  // the animation, then the save
+/** Draws `count` times by Ctrl+Enter; each draw's animation and save end before the next chord. */
+async function drawTimes(display, id, home, count) {
+  let state;
+  for (let i = 1; i <= count; i++) {
+    await sendKeys(display, id, 'ctrl+Return');
+    state = await waitForState(home, `draw ${i} stored`, (s) => draws(s) === i);
+  }
+  return state;
 }
 
 /** What the teacher had: classes and history as stored, after `count` draws and a normal close. */
-async function teacherRecord(display, home, count = 2) {
-  const { tavlo, id } = await startRenderedTavlo(display, { home });
-  for (let i = 0; i < count; i++) await draw(display, id);
-  const state = await waitForState(home, 'the draws stored', (s) => draws(s) === count);
+async function teacherRecord(a11y, display, home, count = 2, as) {
+  const { tavlo, id } = await a11y.startTavlo(display, { home, as });
+  try {
+    return await drawTimes(display, id, home, count);
+  } finally {
+    assert.equal(await tavlo.stop(), 0, tavlo.stderr);
+  }
+}
+
+/** A start once the trouble is gone: the page shows the teacher's history, and after the close the store holds it all. */
+async function startsWithRecord(a11y, display, home, before, what, as) {
+  const { tavlo } = await a11y.startTavlo(display, { home, as });
+  const shown = `历史记录 ${draws(before)}`;
+  await a11y.waitFor(`${what}: the page showing "${shown}"`, (o) => o.role === 'push button' && o.name === shown)
+    .catch(async (error) => { await tavlo.stop(); throw error; });
   assert.equal(await tavlo.stop(), 0, tavlo.stderr);
-  return state;
+  assertAllThere(await storedState(home), before, what);
 }
 
 /** Whether any process still has a file of the store open: WebKit's storage process outlives the program a moment. */
@@ -64,36 +78,54 @@ function assertAllThere(state, before, what) {
   assert.deepEqual(state.classes, before.classes, `${what}: the classes`);
 }
 
-/** Pixels of the warning's background: a warning notice is showing in the window. */
-async function warningShown(display, id) {
-  const file = `/tmp/tavlo-store-warn-${process.pid}.png`;
-  await x(display, 'import', ['-window', id, file]);
-  const { stdout } = await run('convert', [file, '-fill', 'black', '+opaque', '#FFF4E5', '-fill', 'white', '-opaque', '#FFF4E5',
-    '-format', '%[fx:round(mean*w*h)]', 'info:']);
-  rmSync(file, { force: true });
-  return Number(stdout.trim()) > 2000;
+const isWarning = (o) => o.text?.includes('本机存储的数据文件已损坏');
+
+/**
+ * A start that must not open the engine: its dialog says why and names `folder`, no main window
+ * opens, and it ends with 1 once the dialog is closed. Returns the program's stderr.
+ */
+async function refusedStart(a11y, display, tavlo, folder) {
+  try {
+    return await closeRefusal(a11y, display, tavlo, folder);
+  } finally {
+    await tavlo.stop();
+  }
 }
 
-/** A start that must not open the engine: its dialog shows, no main window, and it ends with 1 once closed. */
-async function refusedStart(display, tavlo) {
+async function closeRefusal(a11y, display, tavlo, folder) {
   const dialog = await findWindow(display, 'Tavlo 无法启动');
-  await waitForRender(display, dialog, 'the dialog to draw');
+  const said = (await a11y.windowWith('the dialog\'s text', (o) => o.role === 'label' && o.name.includes('Tavlo 没有启动')))
+    .map((o) => o.name).join('\n');
+  assert.ok(said.includes(folder), `the dialog says where: ${said}`);
   const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Tavlo$'],
     { env: { ...process.env, DISPLAY: display.name } }).catch(() => ({ stdout: '' }));
   assert.equal(stdout.trim(), '', 'no main window');
-  await sendKeys(display, dialog, 'Escape');
-  assert.equal(await Promise.race([tavlo.exited(), sleep(15000).then(() => 'still running')]), 1, tavlo.stderr);
+  // A key that lands before the dialog has the keyboard is lost: close it again while it runs on.
+  let sentAt = 0;
+  await waitFor('the refused start to end', async () => {
+    if (tavlo.child.exitCode !== null || tavlo.child.signalCode !== null) return true;
+    if (Date.now() - sentAt > 5000) {
+      sentAt = Date.now();
+      await sendKeys(display, dialog, 'Escape').catch(() => {});
+    }
+    return false;
+  }, { timeoutMs: 30000 });
+  assert.equal(tavlo.child.exitCode, 1, tavlo.stderr);
   return tavlo.stderr;
 }
 
 describe('the store is checked before the engine opens it', () => {
-  let display;
+  let display, a11y;
   const mounted = [];
   after(async () => {
     for (const at of mounted.reverse()) await run('umount', ['-l', at]).catch(() => {});
+    a11y?.stop();
     await stopDisplay(display);
   });
-  const ensureDisplay = async () => { display ??= await startDisplay({ width: 1400, height: 900 }); };
+  const ensureDisplay = async () => {
+    display ??= await startDisplay({ width: 1400, height: 900 });
+    a11y ??= await startAccessibility();
+  };
 
   test('on a full disk it does not start, says so and where, and deletes nothing', async (t) => {
     const home = freshHome();
@@ -105,7 +137,7 @@ describe('the store is checked before the engine opens it', () => {
     }
     mounted.push(dataDir);
     await ensureDisplay();
-    const before = await teacherRecord(display, home);
+    const before = await teacherRecord(a11y, display, home);
     const storeBefore = await storeFiles(home);
 
     // Full to the last byte: a start would find no room even for WebKit's journal.
@@ -115,15 +147,12 @@ describe('the store is checked before the engine opens it', () => {
       try { for (;;) writeSync(fd, chunk); } catch { /* full at this size; go smaller */ }
     }
     closeSync(fd);
-    const stderr = await refusedStart(display, startTavlo(display, home));
+    const stderr = await refusedStart(a11y, display, startTavlo(display, home, a11y.env), dataDir);
     assert.match(stderr, new RegExp(`free on the disk of ${dataDir}`));
     assert.deepEqual(await storeFiles(home), storeBefore, 'the store as it was, every file');
 
     rmSync(join(dataDir, 'filler'));
-    const { tavlo } = await startRenderedTavlo(display, { home });
-    await sleep(2000);  // start-up settles; it would save a demo roster now if it had lost the record
-    assert.equal(await tavlo.stop(), 0, tavlo.stderr);
-    assertAllThere(await storedState(home), before, 'after space is freed');
+    await startsWithRecord(a11y, display, home, before, 'after space is freed');
   });
 
   test('a damaged store is kept aside and the page starts from the newest backup, saying so until dismissed', async () => {
@@ -141,7 +170,7 @@ describe('the store is checked before the engine opens it', () => {
     ];
     for (const [damage, apply] of cases) {
       const home = freshHome();
-      const before = await teacherRecord(display, home);
+      const before = await teacherRecord(a11y, display, home);
       const file = join(storeFolder(home), STORE_FILE);
       // Into the file itself, once WebKit has let go: pages still in its journal would cover the damage.
       await storeFiles(home);
@@ -150,12 +179,14 @@ describe('the store is checked before the engine opens it', () => {
       apply(file);
       const damaged = readFileSync(file);
 
-      const { tavlo, id } = await startRenderedTavlo(display, { home });
+      const { tavlo } = await a11y.startTavlo(display, { home });
+      let warning;
       try {
-        await waitFor(`${damage}: the warning`, () => warningShown(display, id), { timeoutMs: 30000 });
+        warning = await a11y.waitFor(`${damage}: the warning`, isWarning, { timeoutMs: 30000 });
         await waitForState(home, `${damage}: the backup taken into the fresh store`, (s) => draws(s) === draws(before));
-        await sleep(1500);
-        assert.ok(await warningShown(display, id), `${damage}: the warning stays`);
+        // The backup was saved and drawn before it reached the disk: a notice that went with a
+        // save or a redraw would be gone by now.
+        assert.ok(await a11y.has(isWarning), `${damage}: the warning stays`);
       } finally {
         assert.equal(await tavlo.stop(), 0, tavlo.stderr);
       }
@@ -163,6 +194,7 @@ describe('the store is checked before the engine opens it', () => {
       const kept = readdirSync(storeFolder(home)).filter((n) => n.startsWith(`${STORE_FILE}.damaged-`) && !/-(wal|shm)$/.test(n));
       assert.equal(kept.length, 1, `${damage}: kept aside, named by date: ${readdirSync(storeFolder(home))}`);
       assert.deepEqual(readFileSync(join(storeFolder(home), kept[0])), damaged, `${damage}: kept as it was`);
+      assert.ok(warning.text.includes(kept[0]), `${damage}: the warning names the kept file: ${warning.text}`);
       assertAllThere(await storedState(home), before, damage);
     }
   });
@@ -178,29 +210,20 @@ describe('the store is checked before the engine opens it', () => {
     const home = freshHome();
     await run('chown', ['-R', `${NOBODY}:${NOBODY}`, home]);
     // Root reads any folder: the teacher here is another user, and the folder is taken from them.
-    const asTeacher = () => startTavlo(display, home, {}, { uid: NOBODY, gid: NOBODY });
-    const first = asTeacher();
-    const firstId = await findWindow(display, 'Tavlo');
-    await waitForRender(display, firstId);
-    await sleep(500);
-    await draw(display, firstId);
-    await draw(display, firstId);
-    const before = await waitForState(home, 'the draws stored', (s) => draws(s) === 2);
-    assert.equal(await first.stop(), 0, first.stderr);
+    // Their program reaches only a session bus of their own.
+    const teacher = { uid: NOBODY, gid: NOBODY };
+    const theirs = await startAccessibility({ as: teacher });
+    t.after(() => theirs.stop());
+    const before = await teacherRecord(theirs, display, home, 2, teacher);
 
     const dataDir = join(home, 'data', 'tavlo');
     await run('chown', ['-R', 'root:root', dataDir]);
     await run('chmod', ['700', dataDir]);
-    const stderr = await refusedStart(display, asTeacher());
+    const stderr = await refusedStart(theirs, display, startTavlo(display, home, theirs.env, teacher), dataDir);
     assert.match(stderr, new RegExp(`cannot read ${dataDir}`));
 
     await run('chown', ['-R', `${NOBODY}:${NOBODY}`, dataDir]);
-    const again = asTeacher();
-    const againId = await findWindow(display, 'Tavlo');
-    await waitForRender(display, againId);
-    await sleep(2000);
-    assert.equal(await again.stop(), 0, again.stderr);
-    assertAllThere(await storedState(home), before, 'after the folder is given back');
+    await startsWithRecord(theirs, display, home, before, 'after the folder is given back', teacher);
     assert.ok(existsSync(join(storeFolder(home), STORE_FILE)));
   });
 });

@@ -1,5 +1,5 @@
 // Shell test support for driving the control page from outside: what the teacher does with
-// the mouse (a file dragged in from another program, a button found on screen) and what the
+// the mouse (a file dragged in from another program), the page's script dialogs, and what the
 // page keeps (its stored record, read while it runs).
 import { spawn, execFile } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -25,11 +25,11 @@ export async function waitForState(home, what, check, options = { timeoutMs: 200
   }, options);
 }
 
-/** Builds one of the tests' small X11 programs (tests/shell/NAME.c, GTK) into a temporary folder. */
-export async function buildTestProgram(name) {
+/** Builds one of the tests' small programs (tests/shell/NAME.c, GTK by default) into a temporary folder. */
+export async function buildTestProgram(name, libraries = ['gtk+-3.0']) {
   const dir = mkdtempSync(join(tmpdir(), `tavlo-${name}-`));
   const bin = join(dir, name);
-  const flags = (await run('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'])).stdout.trim().split(/\s+/);
+  const flags = (await run('pkg-config', ['--cflags', '--libs', ...libraries])).stdout.trim().split(/\s+/);
   await run('cc', ['-o', bin, join(repoRoot, 'tests', 'shell', `${name}.c`), ...flags]);
   return { bin, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }
@@ -78,52 +78,6 @@ export async function dragBetween(display, source, target) {
   await x(display, 'xdotool', ['mouseup', '1']);
 }
 
-/** A screenshot of the window as an RGB buffer with its size. */
-export async function capture(display, id) {
-  const file = join(tmpdir(), `tavlo-capture-${process.pid}-${id}.rgb`);
-  await x(display, 'import', ['-window', id, '-depth', '8', `rgb:${file}`]);
-  const g = await windowGeometry(display, id);
-  try {
-    const { readFileSync } = await import('node:fs');
-    return { width: g.width, height: g.height, data: readFileSync(file) };
-  } finally {
-    rmSync(file, { force: true });
-  }
-}
-
-/** Share of pixels (0..1) that differ noticeably between two captures of the same size. */
-export function changedShare(a, b) {
-  if (a.data.length !== b.data.length) return 1;
-  let changed = 0;
-  for (let i = 0; i < a.data.length; i += 3) {
-    const d = Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]);
-    if (d > 24) changed++;
-  }
-  return changed / (a.data.length / 3);
-}
-
-/** Centres of the runs along a row or column where the capture differs from `background`. */
-export function runsAlong(shot, { row, column, from = 0, to, minLength = 8, matches }) {
-  const length = row !== undefined ? shot.width : shot.height;
-  const end = Math.min(to ?? length, length);
-  const pixel = (i) => {
-    const [px, py] = row !== undefined ? [i, row] : [column, i];
-    const o = (py * shot.width + px) * 3;
-    return [shot.data[o], shot.data[o + 1], shot.data[o + 2]];
-  };
-  const runs = [];
-  let start = -1;
-  for (let i = from; i <= end; i++) {
-    const hit = i < end && matches(pixel(i));
-    if (hit && start < 0) start = i;
-    if (!hit && start >= 0) {
-      if (i - start >= minLength) runs.push({ start, end: i - 1, centre: Math.round((start + i - 1) / 2) });
-      start = -1;
-    }
-  }
-  return runs;
-}
-
 /** Removes a test's home; best effort, as WebKit's helper processes may outlive Tavlo briefly. */
 export function removeHome(home) {
   try {
@@ -131,18 +85,6 @@ export function removeHome(home) {
   } catch {
     // a leftover folder in /tmp is harmless
   }
-}
-
-/** A capture once the view has stopped changing (animations, a re-render after a change). */
-export async function stillCapture(display, id) {
-  let previous = await capture(display, id);
-  return waitFor('the view to be still', async () => {
-    await sleep(500);
-    const now = await capture(display, id);
-    const still = changedShare(previous, now) < 0.002;
-    previous = now;
-    return still && now;
-  }, { timeoutMs: 30000 });
 }
 
 /** The dialog the shell shows for the page's alert() or confirm(): titled "Tavlo", of the main window. */
@@ -172,23 +114,4 @@ export async function answerScriptDialog(display, dialog, key) {
     }
     return false;
   }, { timeoutMs: 60000 });
-}
-
-const near = (a, b, slack) => a.every((v, i) => Math.abs(v - b[i]) <= slack);
-
-/**
- * The rows (runs with their centres) of the sidebar entries' icons, top to bottom, in a capture
- * of the main window: along the icons' columns every row unlike the sidebar's background.
- */
-export function sidebarIconRows(shot, columns = [18, 34]) {
-  const o = (8 * shot.width + 4) * 3;
-  const background = [shot.data[o], shot.data[o + 1], shot.data[o + 2]];
-  const band = { ...shot, width: 1, data: Buffer.alloc(shot.height * 3) };
-  for (let row = 0; row < shot.height; row++) {
-    for (let col = columns[0]; col <= columns[1]; col++) {
-      const i = (row * shot.width + col) * 3;
-      if (!near([shot.data[i], shot.data[i + 1], shot.data[i + 2]], background, 30)) band.data[row * 3] = 255;
-    }
-  }
-  return runsAlong(band, { column: 0, from: 50, minLength: 6, matches: ([r]) => r === 255 });
 }

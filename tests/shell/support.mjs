@@ -187,12 +187,14 @@ export function waitForRender(display, id, what = 'the page to render') {
   return waitFor(what, async () => (await screenshotColours(display, id)) > 50, { timeoutMs: 60000 });
 }
 
-/** Starts Tavlo, waits for its main window's page, then lets late layout settle. */
-export async function startRenderedTavlo(display, { settleMs = 500, home, env } = {}) {
+/**
+ * Starts Tavlo and waits for its main window to show a page. That its page has run its start-up
+ * is known only from the page (support-accessibility.mjs startTavlo).
+ */
+export async function startRenderedTavlo(display, { home, env } = {}) {
   const tavlo = startTavlo(display, home, env);
   const id = await findWindow(display, 'Tavlo');
   await waitForRender(display, id);
-  await sleep(settleMs);
   return { tavlo, id };
 }
 
