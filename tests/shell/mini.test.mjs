@@ -91,6 +91,7 @@ describe('mini mode', () => {
   test('a resize by hand right after leaving mini mode is kept', async () => {
     await sendKeys(display, id, 'ctrl+shift+f');
     await sizedAs(display, id, 352, 60);
+    const told = tavlo.stderr.length;
     await sendKeys(display, id, 'ctrl+shift+f');
     const start = await sizedAs(display, id, 1120, 780);
     // Openbox resizes with Alt + right-button drag, from the corner nearest the pointer.
@@ -108,7 +109,9 @@ describe('mini mode', () => {
       const g = await windowGeometry(display, id);
       return g.width > 1180 && g.height > 830 && g;
     });
-    await sleep(3500); // past the time the asked size is held
+    // Ended by the hand, or at the latest after its three seconds: either way a size it would
+    // have put back is there by now.
+    await waitFor('the hold of the asked size to end', () => tavlo.stderr.slice(told).includes('size hold of 1120x780 ended'));
     const now = await windowGeometry(display, id);
     assert.deepEqual({ width: now.width, height: now.height }, { width: dragged.width, height: dragged.height });
   });

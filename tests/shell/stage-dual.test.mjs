@@ -122,7 +122,8 @@ describe('stage window with a second monitor', () => {
       const now = await clock();
       return now.state === 'paused' && now;
     });
-    await sleep(1300);  // longer than a tick: a clock still running would have changed
+    // A clock that stands gives nothing to wait on: longer than a tick, a running one would have changed.
+    await sleep(1300);
     assert.deepEqual(await clock(), paused, 'the paused time stands on the stage');
     assert.notEqual(paused.text, first.text, 'the paused time is the counted-down one');
     await tavlo.main();

@@ -18,4 +18,10 @@ bool steers_views();
  */
 void allow(WebKitWebContext* context, std::function<WebKitWebView*()> main_view);
 
+/**
+ * Tells the tests something the shell did that neither the window system nor the page shows
+ * (for instance that it stopped holding a window's size). The shipped program says nothing.
+ */
+void note(const char* event);
+
 }  // namespace tavlo::gtk::automation

@@ -7,4 +7,6 @@ bool steers_views() { return false; }
 
 void allow(WebKitWebContext*, std::function<WebKitWebView*()>) {}
 
+void note(const char*) {}
+
 }  // namespace tavlo::gtk::automation

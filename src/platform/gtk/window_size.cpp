@@ -1,12 +1,21 @@
 #include "platform/gtk/window_size.hpp"
 
+#include <cstdio>
 #include <tuple>
+
+#include "platform/gtk/automation.hpp"
 
 namespace tavlo::gtk {
 namespace {
 
 constexpr guint kCheckEveryMs = 150;
 constexpr int kChecks = 20;
+
+void end_hold(AppWindow& w) {
+  char event[64];
+  std::snprintf(event, sizeof event, "size hold of %dx%d ended", w.width, w.height);
+  automation::note(event);
+}
 
 bool size_is_managed(GtkWindow* window) {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
@@ -22,6 +31,7 @@ gboolean reassert_size(gpointer data) {
   auto& w = *static_cast<AppWindow*>(data);
   if (size_is_managed(w.window) || w.size_checks_left-- <= 0) {
     w.size_source = 0;
+    end_hold(w);
     return G_SOURCE_REMOVE;
   }
   int width = 0, height = 0;
@@ -44,8 +54,10 @@ bool pointer_button_held(GtkWidget* widget) {
 // teacher dragging the frame, and holding the old size would fight their hand.
 gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
   auto& w = *static_cast<AppWindow*>(data);
-  if (w.size_source && (event->width != w.width || event->height != w.height) && pointer_button_held(widget))
+  if (w.size_source && (event->width != w.width || event->height != w.height) && pointer_button_held(widget)) {
     g_clear_handle_id(&w.size_source, g_source_remove);
+    end_hold(w);
+  }
   return FALSE;
 }
 
