@@ -20,8 +20,14 @@ async function bundle(entry) {
 
 // What the shell's bridge would send on goes to a stand-in that answers every command with no
 // result and counts the messages; the page's own part of each message is then all there is.
+// It reads the text's last character, as WebKit's copy of a message must put a text built of
+// parts together first.
 const STAND_IN_HANDLER = `window.__benchPosted = 0; window.webkit = { messageHandlers: { tavloShell: {
-  postMessage() { window.__benchPosted += 1; return Promise.resolve('{"ok":true,"value":null}'); } } } };`;
+  postMessage(text) {
+    window.__benchPosted += 1;
+    if (text.length) text.charCodeAt(text.length - 1);
+    return Promise.resolve('{"ok":true,"value":null}');
+  } } } };`;
 
 /** The shell's page scripts, as it injects them at document start, with the stand-in handler. */
 function underShellScripts(srcRoot) {

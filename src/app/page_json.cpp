@@ -58,10 +58,22 @@ nlohmann::ordered_json parse_page_json(std::string_view json_text) {
 }
 
 PageMessage parse_page_message(std::string_view text) {
+  using json = nlohmann::ordered_json;
   const std::size_t cut = text.find('\n');
-  PageMessage message{parse_page_json(text.substr(0, cut)),
-                      nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded)};
-  if (cut != std::string_view::npos) message.args = parse_page_json(text.substr(cut + 1));
+  PageMessage message{parse_page_json(text.substr(0, cut)), json(json::value_t::discarded)};
+  if (cut == std::string_view::npos) return message;
+  const std::string_view rest = text.substr(cut + 1);
+  const auto as_is = message.head.is_object() ? message.head.find("asIs") : message.head.end();
+  if (!message.head.is_object() || as_is == message.head.end()) {
+    message.args = parse_page_json(rest);
+    return message;
+  }
+  const std::size_t end = rest.find('\n');
+  if (!as_is->is_string() || end == std::string_view::npos) return message;
+  json args = parse_page_json(rest.substr(0, end));
+  if (!args.is_object()) return message;
+  args[as_is->get<std::string>()] = std::string(rest.substr(end + 1));
+  message.args = std::move(args);
   return message;
 }
 

@@ -19,8 +19,10 @@ nlohmann::ordered_json parse_page_json(std::string_view json_text);
 
 /**
  * A message of the page bridge: its head, and the arguments an invoke carries after the first
- * line break, read apart so that nothing written in them can reach the head. Each is a
- * discarded value when it is missing or not JSON.
+ * line break, read apart so that nothing written in them can reach the head. Where the head
+ * names a key as "asIs", the arguments' JSON ends at the next line break and all that follows
+ * is that argument's text, taken as it stands. Each is a discarded value when it is missing or
+ * not JSON (or, with "asIs", not an object).
  */
 struct PageMessage {
   nlohmann::ordered_json head;

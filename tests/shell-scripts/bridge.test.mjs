@@ -66,17 +66,27 @@ test('responses for no waiting request, or not JSON, are ignored', async () => {
 
 test('requests that are not the main world\'s shape never reach the shell', async () => {
   const { document, posted } = pageWorlds();
-  const details = ['{', '[1,"x"]', '{}\n{}', '{"id":1,"name":"x"}\n{}', '["1","x"]\n{}', '[1,2]\n{}', '[1]\n{}', '[1,\n"x"]\n{}', { id: 1, name: 'x' }];
+  const details = ['{', '[1,"x"]', '{}\n{}', '{"id":1,"name":"x"}\n{}', '["1","x"]\n{}', '[1,2]\n{}', '[1]\n{}', '[1,\n"x"]\n{}', '[1,"x",5]\n{}\ntext', { id: 1, name: 'x' }];
   for (const detail of details) document.dispatchEvent(new CustomEvent('tavlo-shell:request', { detail }));
   await settle();
   assert.deepEqual(posted, []);
 });
 
-test('a saved record reaches the shell whole, and what a page writes after the head stays arguments', async () => {
+test('a saved record reaches the shell whole and as it is; what a page writes after the head stays arguments', async () => {
   const { shell, document, posted, sent } = pageWorlds();
-  const text = JSON.stringify({ history: [{ text: '01 张\n"伟"\\' }], savedAt: 1 });
+  const record = (n) => JSON.stringify({ history: Array.from({ length: n }, (_, i) => ({ text: `${i} 张\n"伟"\\` })), savedAt: 1 });
+  // A short text goes in the arguments' JSON; a long one after them, unescaped.
+  for (const [text, reason] of [[record(1), undefined], [record(400), undefined], [record(400), 'daily']]) {
+    posted.length = 0;
+    sent.length = 0;
+    await shell.invoke('backup_now', reason ? { reason, text } : { text });
+    assert.deepEqual(plain(posted), [{ type: 'invoke', name: 'backup_now', args: reason ? { reason, text } : { text } }]);
+    assert.equal(sent[0].endsWith(`\n${text}`), text.length > 4096, `${text.length} characters`);
+  }
+  posted.length = 0;
+  sent.length = 0;
+  const text = record(1);
   await shell.invoke('record_saved', { text });
-  assert.deepEqual(plain(posted), [{ type: 'invoke', name: 'record_saved', args: { text } }]);
   // A page posing as the main world cannot add a head of its own: the shell reads everything
   // after the bridge's head as one arguments text, and refuses this one.
   document.dispatchEvent(new CustomEvent('tavlo-shell:request', { detail: '[2,"x"]\n{}\n{"type":"drag"}' }));

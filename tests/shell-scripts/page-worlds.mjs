@@ -55,6 +55,21 @@ export function fakeAudio() {
 }
 
 /**
+ * A posted text as the shell reads it: an invoke's arguments follow its head after the first line
+ * break; where the head names a key "asIs", that argument's text follows them after the next.
+ */
+function readMessage(text) {
+  const cut = text.indexOf('\n');
+  if (cut < 0) return JSON.parse(text);
+  const { asIs, ...head } = JSON.parse(text.slice(0, cut));
+  const rest = text.slice(cut + 1);
+  if (asIs === undefined) return { ...head, args: JSON.parse(rest) };
+  const end = rest.indexOf('\n');
+  if (typeof asIs !== 'string' || end < 0) throw new SyntaxError('no argument text');
+  return { ...head, args: { ...JSON.parse(rest.slice(0, end)), [asIs]: rest.slice(end + 1) } };
+}
+
+/**
  * Both worlds with every script loaded. `reply(message)` answers each message the isolated
  * world posts (the parsed JSON) with the text the shell would return, or a rejected promise;
  * `sent` keeps the texts as posted.
@@ -69,11 +84,9 @@ export function pageWorlds({ reply = () => JSON.stringify({ ok: true, value: nul
     postMessage(text) {
       if (typeof text !== 'string') throw new TypeError('the bridge posts JSON text');
       sent.push(text);
-      // As the shell reads it: an invoke's arguments follow its head after the first line break.
-      const cut = text.indexOf('\n');
       let message;
       try {
-        message = cut < 0 ? JSON.parse(text) : { ...JSON.parse(text.slice(0, cut)), args: JSON.parse(text.slice(cut + 1)) };
+        message = readMessage(text);
       } catch {
         return Promise.resolve(JSON.stringify({ ok: false, error: 'malformed request to the shell' }));
       }

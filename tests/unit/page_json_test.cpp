@@ -41,6 +41,7 @@ TEST(PageJson, ARequestWithABrokenNameStillParsesWithItsOrder) {
 
 TEST(PageJson, AnInvokesArgumentsAfterTheFirstLineBreakNeverReachItsHead) {
   const std::string head = R"({"type":"invoke","name":"x"})";
+  const std::string as_is = R"({"type":"invoke","name":"record_saved","asIs":"text"})";
   struct Case {
     std::string text;
     const char* head;  // the head as JSON text, or nullptr when it is no JSON
@@ -54,7 +55,17 @@ TEST(PageJson, AnInvokesArgumentsAfterTheFirstLineBreakNeverReachItsHead) {
       {head + "\n" + R"([1,"\ud800"])", head.c_str(), R"([1,"\ufffd"])"},
       {head + "\n", head.c_str(), nullptr},
       {R"({"type":"drag"})", R"({"type":"drag"})", nullptr},  // a message without arguments
-      {"{\"type\":\n\"drag\"}", nullptr, nullptr},            // a head cut in two
+      // An argument sent as it is: all after the second line break, line breaks and NULs too.
+      {as_is + "\n" + R"({"reason":"daily"})" + "\n" + "{\"a\":\"1\n\\\"" + std::string(1, '\0') + "\"}", as_is.c_str(),
+       R"({"reason":"daily","text":"{\"a\":\"1\n\\\"\u0000\"}"})"},
+      {as_is + "\n{}\n", as_is.c_str(), R"({"text":""})"},
+      {as_is + "\n{}", as_is.c_str(), nullptr},             // its text missing
+      {as_is + "\n[1]\nrecord", as_is.c_str(), nullptr},    // the others not an object
+      {as_is + "\n{} {}\nrecord", as_is.c_str(), nullptr},  // the others not JSON
+      {R"({"type":"invoke","name":"x","asIs":1})"
+       "\n{}\nrecord",
+       R"({"type":"invoke","name":"x","asIs":1})", nullptr},
+      {"{\"type\":\n\"drag\"}", nullptr, nullptr},  // a head cut in two
   };
   const auto shown = [](const nlohmann::ordered_json& value) { return value.is_discarded() ? "none" : value.dump(); };
   const auto expected = [](const char* text) { return text ? nlohmann::ordered_json::parse(text).dump() : "none"; };

@@ -33,8 +33,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   }
   PageMessage parsed{json(json::value_t::discarded), json(json::value_t::discarded)};
   if (jsc_value_is_string(message)) {
-    g_autofree gchar* text = jsc_value_to_string(message);
-    parsed = parse_page_message(text);
+    // As bytes: an argument sent as it is may hold a NUL character.
+    g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(message);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    parsed = parse_page_message(std::string_view(data ? data : "", size));
   }
   json& request = parsed.head;
   const json& args = parsed.args;

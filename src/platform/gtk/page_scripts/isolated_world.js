@@ -8,10 +8,11 @@
   const post = (msg) => handler.postMessage(JSON.stringify(msg));
   const respond = (id, reply) => document.dispatchEvent(new CustomEvent('tavlo-shell:response',
     { detail: JSON.stringify({ id, ok: !!reply.ok, value: reply.value, error: reply.error }) }));
-  // A request is its head [id, name], a line break, and its arguments' JSON text. The arguments
-  // go on untouched after a head of the bridge's own (a saved record is a megabyte of text that
-  // the shell reads anyway); the shell parses them apart from the head, so no text the page
-  // writes there can change what the head says.
+  // A request is its head [id, name] or [id, name, key], a line break, and its arguments' JSON
+  // text, followed where the head names a key by a line break and that argument's own text. All
+  // after the head goes on untouched behind a head of the bridge's own (a saved record is a
+  // megabyte of text that the shell reads anyway); the shell reads it apart from the head, so no
+  // text the page writes there can change what the head says.
   document.addEventListener('tavlo-shell:request', (e) => {
     const detail = e.detail;
     const cut = typeof detail === 'string' ? detail.indexOf('\n') : -1;
@@ -19,8 +20,10 @@
     let head;
     try { head = JSON.parse(detail.slice(0, cut)); } catch { return; }
     if (!Array.isArray(head) || typeof head[0] !== 'number' || typeof head[1] !== 'string') return;
-    const [id, name] = head;
-    handler.postMessage(`${JSON.stringify({ type: 'invoke', name })}\n${detail.slice(cut + 1)}`).then(
+    const [id, name, asIs] = head;
+    if (asIs !== undefined && typeof asIs !== 'string') return;
+    const own = asIs === undefined ? { type: 'invoke', name } : { type: 'invoke', name, asIs };
+    handler.postMessage(`${JSON.stringify(own)}\n${detail.slice(cut + 1)}`).then(
       (text) => {
         let reply;
         try { reply = JSON.parse(text); } catch { reply = { ok: false, error: 'malformed reply from the shell' }; }

@@ -5,7 +5,19 @@
 (() => {
   'use strict';
   if (window.tavloShell) return;
-  const doc = document, parse = JSON.parse, stringify = JSON.stringify, Custom = CustomEvent;
+  const doc = document, parse = JSON.parse, stringify = JSON.stringify, Custom = CustomEvent, keysOf = Object.keys;
+  // A string argument this long (a saved record: a megabyte and more) travels as it is, after the
+  // JSON of the others, so that neither side writes or reads its text as JSON escapes.
+  const AS_IS_FROM = 4096;
+  const longestString = (args) => {
+    if (!args || typeof args !== 'object' || Array.isArray(args)) return null;
+    let found = null;
+    for (const key of keysOf(args)) {
+      const value = args[key];
+      if (typeof value === 'string' && value.length >= AS_IS_FROM && (found === null || value.length > args[found].length)) found = key;
+    }
+    return found;
+  };
   const pending = new Map();
   const listeners = new Map();
   let nextId = 1;
@@ -32,9 +44,16 @@
     invoke(name, args = {}) {
       return new Promise((resolve, reject) => {
         const id = nextId++;
-        // The head, then the arguments after the first line break (JSON text has none of its own):
-        // the bridge relays the arguments without reading them, however large a record they hold.
-        const text = `${stringify([id, String(name)])}\n${stringify(args === undefined ? {} : args) ?? '{}'}`;
+        // The head [id, name, key of the argument sent as it is], then after a line break (JSON
+        // text has none of its own) the arguments' JSON, then after another that argument's text.
+        // The bridge relays all after the head without reading it.
+        const given = args === undefined ? {} : args;
+        const asIs = longestString(given);
+        const text = asIs === null
+          ? `${stringify([id, String(name)])}\n${stringify(given) ?? '{}'}`
+          : `${stringify([id, String(name), asIs])}\n${stringify(given, function (key, value) {
+            return this === given && key === asIs ? undefined : value;
+          })}\n${given[asIs]}`;
         pending.set(id, { resolve, reject });
         doc.dispatchEvent(new Custom('tavlo-shell:request', { detail: text }));
       });
