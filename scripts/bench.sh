@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks on the built program: the native cold start against a bare WebKitGTK
 # window, the draw animation's frames in WebKitGTK beside Chromium (pinned to two cores), saving
-# the large record in both engines, then the page benchmarks in Chromium, then the spreadsheet import and first render in WebKitGTK
-# beside Chromium. Prints figures; asserts nothing.
+# the large record in both engines, then the page benchmarks in Chromium, then the spreadsheet
+# import and first render in WebKitGTK beside Chromium. Prints figures; asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
