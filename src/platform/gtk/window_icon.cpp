@@ -2,31 +2,25 @@
 
 #include <gtk/gtk.h>
 
-#include "app/assets.hpp"
+#include <string>
 
 namespace tavlo::gtk {
 namespace {
 
+// Rendered from the SVG at each size at build time and compiled in (cmake/window_icons.cmake).
+constexpr int kIconSizes[] = {TAVLO_WINDOW_ICON_SIZES};
+constexpr const char* kIconResources = "/tavlo/window-icons/";
+
 void free_icon_list(gpointer icons) { g_list_free_full(static_cast<GList*>(icons), g_object_unref); }
 
-// Decoding the 1024 px original and scaling it took ~36 ms, before the first window existed.
-// Only gdk-pixbuf is used here, which is safe off the UI thread.
+// Only gdk-pixbuf is used here, which is safe off the UI thread. The small ready-made sizes
+// decode in a few milliseconds; the start no longer shares its two cores with decoding and
+// scaling the 1024 px icon.png.
 void decode_icons(GTask* task, gpointer, gpointer, GCancellable*) {
-  const assets::Response png = assets::lookup("/icon.png");
   GList* icons = nullptr;
-  if (png.status == 200) {
-    g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    const bool decoded =
-        loader &&
-        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.body.data()), png.body.size(), nullptr) &&
-        gdk_pixbuf_loader_close(loader, nullptr);
-    if (GdkPixbuf* full = decoded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) {
-      // A few sizes the window manager and taskbar pick from; the original is far too large.
-      for (int size : {16, 32, 48, 64, 128, 256})
-        icons = g_list_append(icons, gdk_pixbuf_scale_simple(full, size, size, GDK_INTERP_TILES));
-    } else if (loader && !decoded) {
-      gdk_pixbuf_loader_close(loader, nullptr);
-    }
+  for (int size : kIconSizes) {
+    const std::string path = kIconResources + std::to_string(size) + ".png";
+    if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(path.c_str(), nullptr)) icons = g_list_append(icons, icon);
   }
   g_task_return_pointer(task, icons, free_icon_list);
 }

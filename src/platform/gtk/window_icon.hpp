@@ -1,4 +1,4 @@
-// The program icon of every window, decoded from the embedded icon.png.
+// The program icon of every window, decoded from the small icons compiled into the shell.
 #pragma once
 
 namespace tavlo::gtk {
