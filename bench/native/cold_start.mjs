@@ -5,7 +5,12 @@
 // outside and reports when its final picture first showed, with the CPU time and the memory
 // (PSS, USS) of its whole process tree at that moment. Prints figures beside their targets and
 // writes the raw figures to build/bench-results/; asserts nothing.
-//   node bench/native/cold_start.mjs [--runs N] [--settle-ms N] [--shots DIR] [--against BIN] [--only A,B]
+//   node bench/native/cold_start.mjs [--runs N] [--settle-ms N] [--cores LIST] [--shots DIR] [--against BIN] [--only A,B]
+// --cores LIST (e.g. 2,3) pins each measured program with all its processes to those cores, the
+// way an old two-core classroom PC runs them. The watcher and the X server run where the
+// benchmark itself runs: on other, idle cores its screen grabs every few milliseconds take nothing
+// from the programs (`taskset -c 4,5 node … --cores 2,3`); on a busy machine, pinning the
+// benchmark to the same cores keeps the grabs frequent at the cost of a share of those cores.
 // --shots DIR keeps each program's final picture of the last run as DIR/NAME.ppm; --against BIN
 // adds another build's program as "before", measured in turns with the others; --only keeps
 // the named rows.
@@ -29,6 +34,8 @@ const SETTLE_MS = Number(option('--settle-ms', 2000));
 const SHOTS = option('--shots', null);
 const AGAINST = option('--against', null);
 const ONLY = option('--only', null)?.split(',');
+const CORES = option('--cores', null);
+
 // Tavlo's start against its engine's floor painted the same way, against Chromium app mode on
 // the same pages, and its memory against Chromium's.
 const TARGET = { overBare: 1.2, overChromium: 1.0, pssOverChromium: 0.6 };
@@ -70,9 +77,11 @@ async function coldStart(display, command, shot) {
   };
   delete env.WAYLAND_DISPLAY;
   try {
+    // The program's processes inherit the pinning from taskset, which becomes the program itself.
+    const pinned = CORES ? ['taskset', '-c', CORES] : [];
     const { stdout } = await run(join(helperDir, 'frame_watch'),
       ['--settle-ms', String(SETTLE_MS), '--timeout-ms', '90000', '--min-size', '700x500',
-        ...(shot ? ['--save-final', shot] : []), '--', ...command(home)],
+        ...(shot ? ['--save-final', shot] : []), '--', ...pinned, ...command(home)],
       { env, maxBuffer: 1 << 20 }).catch((err) => ({ stdout: err.stdout ?? '' }));
     const result = JSON.parse(stdout.trim().split('\n').pop() || '{"error":"no output"}');
     if (result.error) throw new Error(`${command(home)[0]}: ${result.error}`);
@@ -112,7 +121,8 @@ async function main() {
     await x(display, 'xdotool', ['mousemove', '0', '0']);
     // One discarded start of each, so none pays alone for loading its libraries from disk.
     for (const name of names) await coldStart(display, commands[name]);
-    console.log(`native cold start: ${RUNS} runs each, interleaved; picture settled for ${SETTLE_MS} ms; ${loadBefore}`);
+    console.log(`native cold start: ${RUNS} runs each, interleaved; picture settled for ${SETTLE_MS} ms;`
+      + ` ${CORES ? `programs pinned to cores ${CORES}` : 'on every core'}; ${loadBefore}`);
     console.log('run  program    window ms  first content ms  first render ms  CPU ms  PSS MiB (UI + web + network + other)  USS MiB');
     for (let i = 0; i < RUNS; i++) {
       // Rotate who goes first so a drift in machine load falls on all of them.
@@ -169,7 +179,7 @@ async function main() {
   console.log(`binary size                   build/tavlo ${(size / 1048576).toFixed(2)} MiB (${size} bytes)`
     + (stripped ? `, stripped ${(stripped / 1048576).toFixed(2)} MiB (${stripped} bytes)` : ''));
   console.log(`machine                       before: ${loadBefore}; after: ${machineLoad()}`);
-  console.log(`raw figures                   ${writeRawFigures(repoRoot, 'cold-start', { runs: RUNS, settleMs: SETTLE_MS, results })}`);
+  console.log(`raw figures                   ${writeRawFigures(repoRoot, 'cold-start', { runs: RUNS, settleMs: SETTLE_MS, cores: CORES, results })}`);
 }
 
 main().catch((err) => {
