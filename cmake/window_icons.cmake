@@ -24,6 +24,9 @@ add_custom_command(
   COMMENT "Compiling the window icons in"
   VERBATIM)
 target_sources(tavlo_shell PRIVATE ${WINDOW_ICONS_CPP})
+# The icons are rendered by desktop_icons; without this edge a parallel build could render a file
+# twice at once, for that target and for this one.
+add_dependencies(tavlo_shell desktop_icons)
 string(REPLACE ";" "," window_icon_size_list "${TAVLO_WINDOW_ICON_SIZES}")
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/gtk/window_icon.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS "TAVLO_WINDOW_ICON_SIZES=${window_icon_size_list}")
