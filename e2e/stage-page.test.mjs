@@ -187,7 +187,7 @@ test('malformed values from storage and the channel are ignored or fall back, ne
   // Every render rebuilds the card: counting its rebuilds shows what was rendered at all.
   await page.evaluate(() => {
     window.__renders = 0;
-    new MutationObserver(() => { window.__renders += 1; }).observe(document.getElementById('card'), { childList: true });
+    new MutationObserver(() => { window.__renders += 1; }).observe(document.getElementById('card'), { childList: true, subtree: true });
   });
   const marked = async (mark) => {
     await page.waitForFunction((m) => document.getElementById('progressText').textContent === m, mark);

@@ -35,3 +35,16 @@ export function studentTexts(item) {
 }
 
 export const studentsOf = (v) => listOf(v).map(studentTexts).filter(Boolean);
+
+/**
+ * Shows `text` in `node`, touching nothing when it already does: an unchanged text costs no
+ * layout and no repaint. A lone text child is kept and its data changed, not replaced.
+ */
+export function setText(node, text) {
+  const only = node.firstChild;
+  if (only && only === node.lastChild && only.nodeType === Node.TEXT_NODE) {
+    if (only.data !== text) only.data = text;
+  } else if (node.textContent !== text) {
+    node.textContent = text;
+  }
+}

@@ -48,7 +48,7 @@ export function fitTiles(card, grid) {
 export function fitBoard(card, board) {
   board.style.removeProperty('--content-k');
   const box = contentBox(card);
-  const others = Array.from(card.children).filter((c) => c !== board)
+  const others = Array.from(board.parentElement.children).filter((c) => c !== board)
     .reduce((sum, c) => sum + c.offsetHeight + (parseFloat(getComputedStyle(c).marginTop) || 0), 0);
   const room = box.height - others;
   const fitsAt = (k) => {

@@ -1,11 +1,11 @@
 // The stage page: what the class sees on the projector. It only listens: every payload that
 // reaches it by one of the three channels is rendered here; its only action is closing itself.
-import { isRecord, textOf, numberIn, studentsOf } from './dom.js';
+import { isRecord, textOf, numberIn, studentsOf, setText } from './dom.js';
 import { resultView, idleView } from './result.js';
 import { toolView } from './tools.js';
 import { readTimer, startTimer } from './timer.js';
 import { startReel } from './reel.js';
-import { burstConfetti, stopConfetti } from './confetti.js';
+import { burstConfetti, stopConfetti, prepareConfetti } from './confetti.js';
 import { shrinkToFit, fitTiles, fitBoard } from './fit.js';
 import { initFullscreen } from './fullscreen.js';
 import { listenForPayloads } from './channels.js';
@@ -21,6 +21,7 @@ const stage = document.getElementById('stage');
 const clsTitle = document.getElementById('clsTitle');
 const progressText = document.getElementById('progressText');
 const card = document.getElementById('card');
+const cardBody = document.getElementById('cardBody');
 const closeBtn = document.getElementById('closeBtn');
 const confettiLayer = document.getElementById('confetti');
 
@@ -31,8 +32,8 @@ let timer = null;
 let landedWait = 0;
 
 function show(views) {
-  card.textContent = '';
-  views.forEach((v) => { if (v) card.appendChild(v); });
+  cardBody.textContent = '';
+  views.forEach((v) => { if (v) cardBody.appendChild(v); });
   fitCard();
 }
 
@@ -43,7 +44,7 @@ function fitCard() {
   const board = card.querySelector(BOARDS);
   if (grid) fitTiles(card, grid);
   else if (board) fitBoard(card, board);
-  shrinkToFit(Array.from(card.querySelectorAll(':scope > .fit')));
+  shrinkToFit(Array.from(cardBody.querySelectorAll(':scope > .fit')));
 }
 
 function stopActivities() {
@@ -74,22 +75,27 @@ function startDraw(p, byName) {
     previews: studentsOf(d.previews),
   };
   const status = textOf(p.status);
-  reel = startReel(card, draw, byName, () => {
+  reel = startReel({ card, body: cardBody }, draw, byName, () => {
     // The result follows within milliseconds; a control page that went away leaves no reel.
     landedWait = setTimeout(() => { stopActivities(); show(idleView(status)); }, LANDED_WAIT_MS);
   });
   return reel !== null;
 }
 
+// A changed custom property on the root restyles the whole page; the same value again is skipped.
+function setRootVar(name, value) {
+  if (root.style.getPropertyValue(name) !== value) root.style.setProperty(name, value);
+}
+
 function applyFrame(p) {
   const s = p.externalScale;
-  if (typeof s === 'number' && !Number.isNaN(s)) root.style.setProperty('--stage-scale', String(Math.min(1.8, Math.max(0.8, s))));
+  if (typeof s === 'number' && !Number.isNaN(s)) setRootVar('--stage-scale', String(Math.min(1.8, Math.max(0.8, s))));
   if (typeof p.accentColor === 'string' && p.accentColor && (!(window.CSS && CSS.supports) || CSS.supports('color', p.accentColor))) {
-    root.style.setProperty('--accent', p.accentColor);
+    setRootVar('--accent', p.accentColor);
   }
   if (EFFECT_LEVELS.includes(p.effectLevel)) effectLevel = p.effectLevel;
-  clsTitle.textContent = textOf(p.classTitle) || 'Tavlo 外接舞台';
-  progressText.textContent = textOf(p.progress);
+  setText(clsTitle, textOf(p.classTitle) || 'Tavlo 外接舞台');
+  setText(progressText, textOf(p.progress));
 }
 
 // Every channel lands here. Only an empty value is ignored; any other shape (a handshake,
@@ -111,7 +117,7 @@ function renderPayload(p) {
   if (students.length === 0 && isRecord(p.draw) && startDraw(p, byName)) return;
   const countdown = isRecord(p.timer) ? readTimer(p.timer) : null;
   if (countdown) {
-    timer = startTimer(card, stage, countdown);
+    timer = startTimer({ card, body: cardBody }, stage, countdown);
     return;
   }
   if (isRecord(p.tool)) {
@@ -151,4 +157,5 @@ window.addEventListener('resize', () => {
   refit = requestAnimationFrame(() => { if (!reel && !timer) fitCard(); });
 });
 initFullscreen(body, window.tavloShell);
+prepareConfetti(confettiLayer);
 listenForPayloads(renderSafely, window.tavloShell);

@@ -1,7 +1,7 @@
 // The draw as the class sees it: the stage's own reel of preview names for the draw's duration,
 // in the deck's rhythm. The layout is built and fitted once; a frame then only swaps texts at
 // the preview rhythm and moves one thin progress bar, so a CPU repaint stays small.
-import { el } from './dom.js';
+import { el, setText } from './dom.js';
 import { resultView } from './result.js';
 import { shrinkToFit, fitTiles } from './fit.js';
 import { previewGap, reelElapsed } from './layout.js';
@@ -30,23 +30,24 @@ function widestBatch(previews, take) {
 }
 
 /**
- * Starts the reel on `card`. draw: { take, durationMs, startedAt, previews: [{ noText, name }] }.
+ * Starts the reel on the card: `body`, the card's content box, holds it; `card` says it rolls.
+ * draw: { take, durationMs, startedAt, previews: [{ noText, name }] }.
  * `onLanded()` runs when the reel has played its time; the caller then waits for the result.
  * Returns { stop() } and, for a start older than the reel, null (nothing is shown).
  */
-export function startReel(card, draw, byName, onLanded) {
+export function startReel({ card, body }, draw, byName, onLanded) {
   const elapsed0 = reelElapsed(draw.startedAt, Date.now());
   if (elapsed0 > draw.durationMs + STALE_AFTER_MS) return null;
   const views = resultView(widestBatch(draw.previews, draw.take), byName, false, '');
-  card.textContent = '';
+  body.textContent = '';
   card.classList.add('rolling');
-  views.forEach((v) => card.appendChild(v));
+  views.forEach((v) => body.appendChild(v));
   const bar = el('div', 'reel-bar');
-  card.appendChild(bar);
-  const grid = card.querySelector('.tiles');
+  body.appendChild(bar);
+  const grid = body.querySelector('.tiles');
   if (grid) fitTiles(card, grid);
-  else shrinkToFit(Array.from(card.querySelectorAll('.fit')));
-  const slots = Array.from(card.querySelectorAll('.fit'));
+  else shrinkToFit(Array.from(body.querySelectorAll('.fit')));
+  const slots = Array.from(body.querySelectorAll('.fit'));
 
   const t0 = performance.now() - elapsed0;
   let lastSwap = -Infinity;
@@ -55,7 +56,7 @@ export function startReel(card, draw, byName, onLanded) {
 
   const show = (batch) => {
     const texts = slotTexts(batch, byName);
-    slots.forEach((slot, i) => { if (slot.textContent !== texts[i]) slot.textContent = texts[i]; });
+    slots.forEach((slot, i) => setText(slot, texts[i]));
   };
   const frame = () => {
     if (stopped) return;
