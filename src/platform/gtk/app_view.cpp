@@ -26,14 +26,12 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 void build_app_view(AppWindow& window, const ViewParts& parts) {
   window.content = create_bridge(window);
-  // A related view takes is-controlled-by-automation from the main view; WebKit refuses it here.
-  gpointer view =
-      parts.related
-          ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", parts.related, "user-content-manager", window.content,
-                         "settings", parts.settings, "website-policies", parts.policies, nullptr)
-          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts.context, "user-content-manager", window.content,
-                         "settings", parts.settings, "website-policies", parts.policies, "is-controlled-by-automation",
-                         automation::steers_views(), nullptr);
+  // Every window gets a web process of its own in the one context (storage, its events and
+  // BroadcastChannel reach across processes): the stage's frames never wait for the control
+  // page's work, which on two cores is the difference between a smooth reel and a stuttering one.
+  gpointer view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts.context, "user-content-manager",
+                               window.content, "settings", parts.settings, "website-policies", parts.policies,
+                               "is-controlled-by-automation", automation::steers_views(), nullptr);
   window.view = WEBKIT_WEB_VIEW(view);
   guard_navigation(window.view);
   track_button_presses(window);

@@ -9,7 +9,6 @@ struct ViewParts {
   WebKitWebContext* context;
   WebKitSettings* settings;
   WebKitWebsitePolicies* policies;
-  WebKitWebView* related;  // the main view, for windows opened after it: they share its web process
 };
 
 /** Fills window.view and window.content; the view is floating until added to the window. */

@@ -128,8 +128,7 @@ Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
   w->commands = commands_;
   w->width = new_window.width;
   w->height = new_window.height;
-  AppWindow* related = main_label_.empty() ? nullptr : find(main_label_);
-  build_app_view(*w, {context_, settings_, policies_, related ? related->view : nullptr});
+  build_app_view(*w, {context_, settings_, policies_});
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   adopt_app_window(window, std::move(record));
