@@ -10,10 +10,14 @@
 // then the medians over the draws (min–max) beside the targets, the longest frame judged on the
 // worst draw; asserts nothing. The raw frame gaps go to build/bench-results/.
 //   node bench/frames.mjs [--draws N] [--cores 0,1] [--engines webkit,chromium] [--windows main,stage]
-//                         [--style extra.css]
+//                         [--style extra.css] [--damage]
 // --style lays extra CSS over both pages, to find what the paint costs by taking a property away.
-import { execFileSync } from 'node:child_process';
+// --damage prints too, per WebKit draw, how much of the watched window was repainted as the X
+// server saw it, and the largest rectangle (build/bench-native/damage_watch, built by
+// `cmake -S bench/native -B build/bench-native && cmake --build build/bench-native`).
+import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { startServer, launchBrowser, openPage, repoRoot } from '../e2e/support/harness.mjs';
 import { startDualDisplay, stopDisplay } from '../tests/shell/support.mjs';
 import { startAutomatedTavlo } from '../tests/shell/support-automation.mjs';
@@ -26,6 +30,7 @@ const CORES = argAfter('--cores') ?? '0,1';
 const ENGINES = (argAfter('--engines') ?? 'webkit,chromium').split(',');
 const WINDOWS = (argAfter('--windows') ?? 'main,stage').split(',');
 const STYLE = argAfter('--style') ? readFileSync(argAfter('--style'), 'utf8') : '';
+const DAMAGE = process.argv.includes('--damage');
 const TARGET = { median: 16.7, p95: 25, longest: 33 };
 const STORE_KEY = 'tavlo_web_v41_state';
 const WHERE = { main: 'main 1120×780', stage: 'stage 1920×1080' };
@@ -72,17 +77,52 @@ const addStyle = (css) => `() => {
   document.head.append(style);
 }`;
 
+const monotonicMs = () => Number(process.hrtime.bigint() / 1000n) / 1000;
+
+/**
+ * Watches which rectangles of X window `id` are repainted; `between(t0, t1)` sums those seen in
+ * that span of the monotonic clock.
+ */
+async function watchDamage(display, id) {
+  const rects = [];
+  let rest = '';
+  const child = spawn(join(repoRoot, 'build/bench-native/damage_watch'), ['--window', String(id), '--duration-ms', '3600000'],
+    { env: { ...process.env, DISPLAY: display.name }, stdio: ['ignore', 'pipe', 'inherit'] });
+  child.stdout.setEncoding('utf8');
+  const ready = new Promise((ok, fail) => { child.stdout.once('data', ok); child.once('error', fail); });
+  child.stdout.on('data', (chunk) => {
+    const lines = (rest + chunk).split('\n');
+    rest = lines.pop();
+    for (const line of lines) {
+      const [t, x, y, w, h] = line.split(' ').map(Number);
+      if (Number.isFinite(h)) rects.push({ t, x, y, w, h });
+    }
+  });
+  await ready;
+  return {
+    between(t0, t1) {
+      const seen = rects.filter((r) => r.t >= t0 && r.t <= t1);
+      const largest = seen.reduce((a, r) => (r.w * r.h > a.w * a.h ? r : a), { w: 0, h: 0, x: 0, y: 0 });
+      return { rects: seen.length, pixels: seen.reduce((sum, r) => sum + r.w * r.h, 0), largest };
+    },
+    stop: () => child.kill('SIGTERM'),
+  };
+}
+
 /** One draw pressed on the control page; the frame gaps of the watched page meanwhile. */
 async function oneDraw(win) {
   await win.watched(startFrames(win.kind === 'stage' ? DRAWING.stage : DRAWING.control));
   const t0 = Date.now();
+  const m0 = monotonicMs();
   const cpu0 = win.cpuMs?.();
   await win.control(press);
   await until(win.control, DRAWING.control, 10_000);
   await until(win.control, `!${DRAWING.control}`, 30_000);
   if (win.kind === 'stage') await until(win.watched, `!${DRAWING.stage}`, 10_000);
   const gaps = await win.watched(stopFrames);
-  return { gaps, wallMs: Date.now() - t0, cpuMs: win.cpuMs ? win.cpuMs() - cpu0 : null };
+  return {
+    gaps, wallMs: Date.now() - t0, cpuMs: win.cpuMs ? win.cpuMs() - cpu0 : null, damage: win.damage?.between(m0, monotonicMs()),
+  };
 }
 
 function drawFigures(gaps) {
@@ -97,8 +137,8 @@ async function drawsIn(win) {
   await oneDraw(win);
   const draws = [];
   for (let i = 0; i < DRAWS; i++) {
-    const { gaps, wallMs, cpuMs } = await oneDraw(win);
-    draws.push({ ...drawFigures(gaps), wallMs, cpuMs, gaps });
+    const { gaps, wallMs, cpuMs, damage } = await oneDraw(win);
+    draws.push({ ...drawFigures(gaps), wallMs, cpuMs, gaps, ...(damage ? { damage } : {}) });
     await new Promise((ok) => setTimeout(ok, 300));
   }
   return draws;
@@ -133,6 +173,7 @@ async function measureChromium(server) {
 async function measureWebKit() {
   const display = await startDualDisplay();
   let tavlo;
+  let damage = null;
   const results = {};
   try {
     tavlo = await startAutomatedTavlo({ display, width: 1120, height: 780 });
@@ -145,18 +186,24 @@ async function measureWebKit() {
     const inMain = async (source) => { await tavlo.main(); return tavlo.script(`return (${source})()`); };
     for (const kind of WINDOWS) {
       let watched = inMain;
+      let id = tavlo.id;
       if (kind === 'stage') {
         await tavlo.main();
         await tavlo.click(await tavlo.find('#stageBtn'));
         const stage = await tavlo.stage();
+        id = stage.id;
         watched = async (source) => { await tavlo.switchTo(stage.handle); return tavlo.script(`return (${source})()`); };
         await tavlo.waitForPage('the stage to follow the class', () => document.querySelector('#clsTitle')?.textContent !== '等待主控台同步');
       }
       // The program's own processes only (the shell, WebKit's web and network processes): a
       // figure less at the mercy of other load on the machine than the frame gaps are.
-      results[WHERE[kind]] = await drawsIn({ kind, control: inMain, watched, cpuMs: () => treeCpuMs(tavlo.child.pid) });
+      if (DAMAGE) damage = await watchDamage(display, id);
+      results[WHERE[kind]] = await drawsIn({ kind, control: inMain, watched, cpuMs: () => treeCpuMs(tavlo.child.pid), damage });
+      damage?.stop();
+      damage = null;
     }
   } finally {
+    damage?.stop();
     await tavlo?.stop();
     await stopDisplay(display);
   }
@@ -180,7 +227,11 @@ console.log(`Draw animation frames, pinned to cores ${CORES}, ${DRAWS} draws eac
 for (const [engine, byWhere] of Object.entries(raw.engines)) {
   for (const [where, draws] of Object.entries(byWhere)) {
     console.log(`\n${engine === 'webkit' ? 'WebKitGTK (tavlo_automation)' : 'Chromium'} · ${where}`);
-    draws.forEach((d, i) => console.log(`  draw ${String(i + 1).padStart(2)}: ${d.frames} frames, median ${f1(d.median)} ms, p95 ${f1(d.p95)} ms, longest ${f1(d.longest)} ms, ${f1(d.fps)} fps`));
+    draws.forEach((d, i) => {
+      console.log(`  draw ${String(i + 1).padStart(2)}: ${d.frames} frames, median ${f1(d.median)} ms, p95 ${f1(d.p95)} ms, longest ${f1(d.longest)} ms, ${f1(d.fps)} fps`);
+      const r = d.damage;
+      if (r) console.log(`           repainted ${r.rects} rectangles, ${(r.pixels / Math.max(1, d.frames) / 1000).toFixed(0)} kpx a frame, largest ${r.largest.w}×${r.largest.h}+${r.largest.x}+${r.largest.y}`);
+    });
     const pick = (k) => draws.map((d) => d[k]);
     // Judged as printed, to 0.1 ms: Chromium's frame times carry float noise (16.7000000007).
     const mid = (k) => Math.round(summary(pick(k)).median * 10) / 10;
