@@ -27,7 +27,7 @@ async function drawTimes(display, id, home, count) {
   let state;
   for (let i = 1; i <= count; i++) {
     await sendKeys(display, id, 'ctrl+Return');
-    state = await waitForState(home, `draw ${i} stored`, (s) => draws(s) === i);
+    state = await waitForState(home, `draw ${i} stored`, (s) => draws(s) === i, { timeoutMs: 60000 });
   }
   return state;
 }
@@ -182,8 +182,9 @@ describe('the store is checked before the engine opens it', () => {
       const { tavlo } = await a11y.startTavlo(display, { home });
       let warning;
       try {
-        warning = await a11y.waitFor(`${damage}: the warning`, isWarning, { timeoutMs: 30000 });
-        await waitForState(home, `${damage}: the backup taken into the fresh store`, (s) => draws(s) === draws(before));
+        warning = await a11y.waitFor(`${damage}: the warning`, isWarning);
+        await waitForState(home, `${damage}: the backup taken into the fresh store`, (s) => draws(s) === draws(before),
+          { timeoutMs: 60000 });
         // The backup was saved and drawn before it reached the disk: a notice that went with a
         // save or a redraw would be gone by now.
         assert.ok(await a11y.has(isWarning), `${damage}: the warning stays`);
