@@ -174,7 +174,8 @@ describe('the store is checked before the engine opens it', () => {
       const file = join(storeFolder(home), STORE_FILE);
       // Into the file itself, once WebKit has let go: pages still in its journal would cover the damage.
       await storeFiles(home);
-      await run('sqlite3', [file, 'PRAGMA wal_checkpoint(TRUNCATE);']);
+      // A storage process ending late may still hold its lock a moment: wait for it, as a reader does.
+      await run('sqlite3', ['-cmd', '.timeout 10000', file, 'PRAGMA wal_checkpoint(TRUNCATE);']);
       assert.ok(!existsSync(`${file}-wal`), 'the journal is in the file');
       apply(file);
       const damaged = readFileSync(file);
