@@ -10,15 +10,29 @@ let storedText = null;
 // Two records a save apart: an engine may skip writing a value equal to the stored one.
 let otherText = null;
 let draws = 0;
+let saves = 0;
 
 window.__tavloBench = {
   renderAll,
   renderSidebar,
-  save,
+  // A save as a click makes one, its text unlike the last one's: saves within one millisecond
+  // would write the same text twice, which an engine may skip.
+  save() {
+    state.benchSaves = ++saves;
+    save();
+  },
   recordText,
   get state() { return state; },
-  // The two halves of save(), timed apart.
+  // The parts of save(), timed apart. The text as put together (a tree of pieces); the same read
+  // whole, as local storage reads it, the engine first copying the pieces into one string.
   recordTextOnly() { recordText(state); },
+  recordTextWhole() { recordText(state).isWellFormed(); },
+  // The write of a new text just put together: the save without its own bookkeeping.
+  storeNewText() {
+    state.benchSaves = ++saves;
+    localStorage.setItem('tavlo_web_v41_state', recordText(state));
+  },
+  // The write alone, of texts that are one string already.
   setItemOnly() {
     storedText ??= recordText(state);
     otherText ??= `${storedText} `;

@@ -22,11 +22,18 @@ const CALLS_PER_RUN = 20;
 const TARGET_MS = 2;
 
 // The steps, by the bench entry's names: a draw's save (its history entry and pick count, then
-// the save), a save with nothing changed, and the parts of a save apart.
+// the save), a save with only its time and a counter changed, and the parts of a save apart:
+// the text put together, the same read whole (the engine copying its pieces into one string),
+// its write to local storage just after, and that write alone ("local storage") of a text that is
+// one string already.
+// What the save costs beyond its text and its write (listeners, the hand-over's bookkeeping)
+// is printed as the difference.
 const STEPS = [
   { name: 'draw + save', fn: 'drawAndSave', target: TARGET_MS },
   { name: 'save', fn: 'save', target: TARGET_MS },
   { name: '  record text', fn: 'recordTextOnly' },
+  { name: '  read whole', fn: 'recordTextWhole' },
+  { name: '  text + write', fn: 'storeNewText' },
   { name: '  local storage', fn: 'setItemOnly' },
   { name: 'hand-over to shell', fn: 'handOverOnly' },
 ];
@@ -80,6 +87,12 @@ async function main() {
           console.log(`  ${step.name.padEnd(20)} ${show(now)}${pages[1] ? `  | before: ${show(before)}` : ''}`
             + (step.target && now ? `  ${verdict(mid, step.target)}` : ''));
         }
+        const rest = (which) => {
+          const { save, 'text + write': written } = raw[engine];
+          return save[which] && written[which] ? summary(save[which]).median - summary(written[which]).median : NaN;
+        };
+        console.log(`  ${'  rest of save'.padEnd(20)} ${`${rest('now').toFixed(3)} ms (save − text + write, medians)`.padEnd(34)}`
+          + `${pages[1] ? `  | before: ${rest('before').toFixed(3)} ms` : ''}`);
         // The click's cost: the save, and the hand-over where it comes before the next frame.
         const early = [];
         for (const { page } of pages) early.push(await page.evaluate(() => window.__tavloBench.handOverBeforeFrame()));

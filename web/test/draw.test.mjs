@@ -7,6 +7,7 @@ import {
 } from '../control/core/draw.js';
 
 import { absentSeats, markAbsent, ABSENT_MARKED } from '../control/core/absence.js';
+import { recordText } from '../control/core/record-text.js';
 import { seeded as mulberry32, sequence as seq } from './random-sources.mjs';
 
 const NOW = new Date(2026, 2, 14, 9, 5, 7);
@@ -138,6 +139,8 @@ function play(steps, { size = 5, pickCount = 1, noRepeat = true, round, counts, 
     if (action === 'undo' && batch.length > 0) { undoDraw(state, cls, batch); batch = []; }
     if (action === 'clear') { clearRoundOf(state, cls); batch = []; }
     if (action === 'putBack') batch = putBackStudent(state, cls, Number(arg), batch);
+    // The page saves after every step, which freezes what it wrote.
+    assert.equal(recordText(state), JSON.stringify(state), step);
   }
   const absent = [...absentSeats(state, 'A', NOW)];
   return { round: state.drawnByClass.A, counts: state.pickCountsByClass.A, batch: seats(batch), texts, absent };

@@ -70,9 +70,9 @@ export function roundOf(state, classId) {
   return Array.isArray(round) ? round : [];
 }
 
+// A copy in the class's place too: a saved round is frozen.
 function ownRound(state, classId) {
-  const round = entryOf(state.drawnByClass, classId);
-  return Array.isArray(round) ? round : setEntry(state.drawnByClass, classId, []);
+  return setEntry(state.drawnByClass, classId, [...roundOf(state, classId)]);
 }
 
 export function countsOf(state, classId) {
