@@ -179,6 +179,50 @@ test('a draw start runs the stage\'s own reel for its duration, then the result 
   await close();
 });
 
+/** Counts animation frames and notes the frame of each change to the count and to the card. */
+const FRAME_NOTES = `() => {
+  const notes = window.__notes = { frame: 0, count: [], card: [] };
+  const tick = () => { notes.frame++; requestAnimationFrame(tick); };
+  requestAnimationFrame(tick);
+  new MutationObserver(() => notes.count.push(notes.frame))
+    .observe(document.getElementById('progressText'), { subtree: true, childList: true, characterData: true });
+  new MutationObserver(() => notes.card.push({ frame: notes.frame, revealed: !!document.querySelector('#card .reveal') }))
+    .observe(document.getElementById('cardBody'), { childList: true });
+}`;
+
+test('a result that moves the count is revealed in a later frame than the count; a newer payload meanwhile wins', async () => {
+  const { page, close } = await openStage({ viewport: { width: 1280, height: 720 } });
+  const previews = NAMES.map((n, i) => student(i + 1, n));
+  const land = async () => {
+    await send(page, base({ primaryMode: 'name', draw: { take: 1, durationMs: 200, startedAt: await page.evaluate(() => Date.now()), previews } }));
+    await page.waitForFunction(() => document.getElementById('card').classList.contains('landed'));
+  };
+  await land();
+  await page.evaluate(`(${FRAME_NOTES})()`);
+  const atOnce = await page.evaluate((p) => {
+    window.__shellEmit('stage-update', p);
+    return { count: document.getElementById('progressText').textContent, revealed: !!document.querySelector('#card .reveal') };
+  }, base({ primaryMode: 'name', progress: '4 / 45', items: [student(3, '阿依古丽·买买提')] }));
+  assert.deepEqual(atOnce, { count: '4 / 45', revealed: false }, 'the count first, the landed reel still standing');
+  await page.waitForFunction(() => !!document.querySelector('#card .main-line.reveal'));
+  assert.deepEqual((await shown(page)).texts, ['阿依古丽·买买提', '03 号']);
+  const notes = await page.evaluate(() => window.__notes);
+  const revealedIn = notes.card.find((c) => c.revealed).frame;
+  assert.ok(notes.count.length === 1 && revealedIn > notes.count[0], `count in frame ${notes.count}, result in ${revealedIn}`);
+
+  // A new draw before the result showed: the waiting result never comes up over the new reel.
+  await land();
+  await page.evaluate((p) => {
+    window.__shellEmit('stage-update', p.result);
+    window.__shellEmit('stage-update', p.next);
+  }, { result: base({ primaryMode: 'name', progress: '5 / 45', items: [student(6, '江晚舟')] }),
+    next: base({ primaryMode: 'name', progress: '5 / 45', draw: { take: 1, durationMs: 400, startedAt: await page.evaluate(() => Date.now()), previews } }) });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(done)))));
+  assert.equal(await page.evaluate(() => document.getElementById('card').classList.contains('rolling')), true);
+  assert.equal(await page.evaluate(() => document.querySelectorAll('#card .reveal').length), 0);
+  await close();
+});
+
 test('effects and speed of the draw follow its payload; a stale or malformed start shows no reel', async () => {
   const { page, close } = await openStage();
   await pauseClock(page);

@@ -30,6 +30,7 @@ let effectLevel = 'full';
 let reel = null;
 let timer = null;
 let landedWait = 0;
+let pendingReveal = 0;
 
 function show(views) {
   cardBody.textContent = '';
@@ -53,6 +54,8 @@ function stopActivities() {
   if (timer) timer.stop();
   timer = null;
   clearTimeout(landedWait);
+  cancelAnimationFrame(pendingReveal);
+  pendingReveal = 0;
   stage.classList.remove('swatch', 'time-up');
   delete card.dataset.timer;
 }
@@ -87,6 +90,7 @@ function setRootVar(name, value) {
   if (root.style.getPropertyValue(name) !== value) root.style.setProperty(name, value);
 }
 
+/** Applies the window's frame: scale, accent, effects and the top bar; true when a bar text changed. */
 function applyFrame(p) {
   const s = p.externalScale;
   if (typeof s === 'number' && !Number.isNaN(s)) setRootVar('--stage-scale', String(Math.min(1.8, Math.max(0.8, s))));
@@ -94,8 +98,24 @@ function applyFrame(p) {
     setRootVar('--accent', p.accentColor);
   }
   if (EFFECT_LEVELS.includes(p.effectLevel)) effectLevel = p.effectLevel;
+  const bar = [clsTitle.textContent, progressText.textContent];
   setText(clsTitle, textOf(p.classTitle) || 'Tavlo 外接舞台');
   setText(progressText, textOf(p.progress));
+  return bar[0] !== clsTitle.textContent || bar[1] !== progressText.textContent;
+}
+
+/**
+ * Runs `fn` two frames on: the frame between paints what changed before it on its own. A top
+ * bar text and the card's content repainted in one frame are one box spanning both, most of
+ * the window, on the CPU.
+ */
+function afterOwnFrame(fn) {
+  pendingReveal = requestAnimationFrame(() => {
+    pendingReveal = requestAnimationFrame(() => {
+      pendingReveal = 0;
+      fn();
+    });
+  });
 }
 
 // Every channel lands here. Only an empty value is ignored; any other shape (a handshake,
@@ -111,7 +131,7 @@ function renderPayload(p) {
   const wasRolling = reel !== null;
   stopActivities();
   stopConfetti();
-  applyFrame(p);
+  const barChanged = applyFrame(p);
   const byName = p.primaryMode === 'name';
   const students = studentsOf(p.items);
   if (students.length === 0 && isRecord(p.draw) && startDraw(p, byName)) return;
@@ -124,8 +144,15 @@ function renderPayload(p) {
     show(toolView(p.tool, stage, textOf(p.status)));
     return;
   }
-  show(resultView(students, byName, p.settled === true, textOf(p.status)));
-  if (wasRolling && students.length > 0) reveal();
+  const views = resultView(students, byName, p.settled === true, textOf(p.status));
+  if (!wasRolling || students.length === 0) {
+    show(views);
+    return;
+  }
+  // The landed reel stands until then: the count moves first, the result follows a frame later.
+  const revealNow = () => { show(views); reveal(); };
+  if (barChanged) afterOwnFrame(revealNow);
+  else revealNow();
 }
 
 function renderSafely(p) {
