@@ -6,6 +6,8 @@
 // monitor, both painting as the shell ships them (on the CPU). Chromium shows the same built pages.
 // Only frames of the draw count: from the press to the commit on the control page, from the
 // reel's start to its landing on the stage.
+// On the stage the result's reveal counts as well, apart: from the result shown to the end of its
+// paper burst (the pop and the confetti).
 // Prints per draw the median frame, the 95th percentile, the longest frame and frames per second,
 // then the medians over the draws (min–max) beside the targets, the longest frame judged on the
 // worst draw; asserts nothing. The raw frame gaps go to build/bench-results/.
@@ -48,20 +50,26 @@ const DRAWING = {
   control: "!!document.getElementById('deckLed')?.classList.contains('busy')",
   stage: "(c => !!c && c.classList.contains('rolling') && !c.classList.contains('landed'))(document.getElementById('card'))",
 };
+// The stage's reveal under way: its burst's pieces are up.
+const REVEALING = "!!document.querySelector('#confetti .piece')";
 
 // In-page scripts, as function sources the engines run as they are (the pages' content policy
 // refuses eval, so nothing is compiled in the page).
-/** Records frame gaps, counting a gap only when a draw is under way at the frame that ends it. */
-const startFrames = (drawing) => `() => {
-  const rec = window.__frameGaps = { gaps: [], on: true, last: 0 };
+/**
+ * Records frame gaps, counting a gap only when a draw (or the reveal, apart) is under way at
+ * the frame that ends it.
+ */
+const startFrames = (drawing, revealing = 'false') => `() => {
+  const rec = window.__frameGaps = { gaps: [], reveal: [], on: true, last: 0 };
   const tick = (t) => {
     if (rec.last && ${drawing}) rec.gaps.push(t - rec.last);
+    else if (rec.last && ${revealing}) rec.reveal.push(t - rec.last);
     rec.last = t;
     if (rec.on) requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
 }`;
-const stopFrames = '() => { window.__frameGaps.on = false; return window.__frameGaps.gaps; }';
+const stopFrames = '() => { window.__frameGaps.on = false; return { gaps: window.__frameGaps.gaps, reveal: window.__frameGaps.reveal }; }';
 /**
  * Waits until `condition` holds in the page, asking every 50 ms with a short script: a script
  * left waiting in a WebKit page under automation holds back that page's frames.
@@ -111,17 +119,22 @@ async function watchDamage(display, id) {
 
 /** One draw pressed on the control page; the frame gaps of the watched page meanwhile. */
 async function oneDraw(win) {
-  await win.watched(startFrames(win.kind === 'stage' ? DRAWING.stage : DRAWING.control));
+  const stage = win.kind === 'stage';
+  await win.watched(stage ? startFrames(DRAWING.stage, REVEALING) : startFrames(DRAWING.control));
   const t0 = Date.now();
   const m0 = monotonicMs();
   const cpu0 = win.cpuMs?.();
   await win.control(press);
   await until(win.control, DRAWING.control, 10_000);
   await until(win.control, `!${DRAWING.control}`, 30_000);
-  if (win.kind === 'stage') await until(win.watched, `!${DRAWING.stage}`, 10_000);
-  const gaps = await win.watched(stopFrames);
+  if (stage) {
+    await until(win.watched, `!${DRAWING.stage}`, 10_000);
+    await until(win.watched, REVEALING, 3_000);
+    await until(win.watched, `!${REVEALING}`, 5_000);
+  }
+  const { gaps, reveal } = await win.watched(stopFrames);
   return {
-    gaps, wallMs: Date.now() - t0, cpuMs: win.cpuMs ? win.cpuMs() - cpu0 : null, damage: win.damage?.between(m0, monotonicMs()),
+    gaps, reveal, wallMs: Date.now() - t0, cpuMs: win.cpuMs ? win.cpuMs() - cpu0 : null, damage: win.damage?.between(m0, monotonicMs()),
   };
 }
 
@@ -137,8 +150,11 @@ async function drawsIn(win) {
   await oneDraw(win);
   const draws = [];
   for (let i = 0; i < DRAWS; i++) {
-    const { gaps, wallMs, cpuMs, damage } = await oneDraw(win);
-    draws.push({ ...drawFigures(gaps), wallMs, cpuMs, gaps, ...(damage ? { damage } : {}) });
+    const { gaps, reveal, wallMs, cpuMs, damage } = await oneDraw(win);
+    draws.push({
+      ...drawFigures(gaps), wallMs, cpuMs, gaps, ...(damage ? { damage } : {}),
+      ...(reveal.length ? { reveal: { ...drawFigures(reveal), gaps: reveal } } : {}),
+    });
     await new Promise((ok) => setTimeout(ok, 300));
   }
   return draws;
@@ -223,29 +239,39 @@ const f1 = (x) => x.toFixed(1);
 // 16 or 17 there: the median is held to the target at that clock's resolution, and says so.
 const wholeMs = (draws) => draws.every((d) => d.gaps.every(Number.isInteger));
 
+/** The figures over the draws beside the targets; `label` heads the first line. */
+function overDraws(label, draws) {
+  const pick = (k) => draws.map((d) => d[k]);
+  // Judged as printed, to 0.1 ms: Chromium's frame times carry float noise (16.7000000007).
+  const mid = (k) => Math.round(summary(pick(k)).median * 10) / 10;
+  const coarse = wholeMs(draws);
+  const medianTarget = coarse ? Math.ceil(TARGET.median) : TARGET.median;
+  const indent = ' '.repeat(label.length + 2);
+  console.log(`  ${label}: median ${withSpread(pick('median'), { digits: 1, unit: ' ms' })} ${verdict(mid('median'), medianTarget)}${coarse ? ` = ${TARGET.median} at a 1 ms clock` : ''}`);
+  console.log(`${indent}  p95 ${withSpread(pick('p95'), { digits: 1, unit: ' ms' })} ${verdict(mid('p95'), TARGET.p95)}`);
+  // The longest frame is held to its target in every draw: one stutter is what a class sees.
+  const worst = Math.round(Math.max(...pick('longest')) * 10) / 10;
+  console.log(`${indent}  longest ${withSpread(pick('longest'), { digits: 1, unit: ' ms' })} ${verdict(worst, TARGET.longest)} in the worst draw`);
+  console.log(`${indent}  ${withSpread(pick('fps'), { digits: 1 })} fps`);
+}
+
+const frameLine = (d) => `${d.frames} frames, median ${f1(d.median)} ms, p95 ${f1(d.p95)} ms, longest ${f1(d.longest)} ms, ${f1(d.fps)} fps`;
+
 console.log(`Draw animation frames, pinned to cores ${CORES}, ${DRAWS} draws each (large record); ${raw.load}`);
 for (const [engine, byWhere] of Object.entries(raw.engines)) {
   for (const [where, draws] of Object.entries(byWhere)) {
     console.log(`\n${engine === 'webkit' ? 'WebKitGTK (tavlo_automation)' : 'Chromium'} · ${where}`);
     draws.forEach((d, i) => {
-      console.log(`  draw ${String(i + 1).padStart(2)}: ${d.frames} frames, median ${f1(d.median)} ms, p95 ${f1(d.p95)} ms, longest ${f1(d.longest)} ms, ${f1(d.fps)} fps`);
+      console.log(`  draw ${String(i + 1).padStart(2)}: ${frameLine(d)}`);
       const r = d.damage;
       if (r) console.log(`           repainted ${r.rects} rectangles, ${(r.pixels / Math.max(1, d.frames) / 1000).toFixed(0)} kpx a frame, largest ${r.largest.w}×${r.largest.h}+${r.largest.x}+${r.largest.y}`);
+      if (d.reveal) console.log(`   reveal: ${frameLine(d.reveal)}`);
     });
-    const pick = (k) => draws.map((d) => d[k]);
-    // Judged as printed, to 0.1 ms: Chromium's frame times carry float noise (16.7000000007).
-    const mid = (k) => Math.round(summary(pick(k)).median * 10) / 10;
-    const coarse = wholeMs(draws);
-    const medianTarget = coarse ? Math.ceil(TARGET.median) : TARGET.median;
-    console.log(`  over draws: median ${withSpread(pick('median'), { digits: 1, unit: ' ms' })} ${verdict(mid('median'), medianTarget)}${coarse ? ` = ${TARGET.median} at a 1 ms clock` : ''}`);
-    console.log(`              p95 ${withSpread(pick('p95'), { digits: 1, unit: ' ms' })} ${verdict(mid('p95'), TARGET.p95)}`);
-    // The longest frame is held to its target in every draw: one stutter is what a class sees.
-    const worst = Math.round(Math.max(...pick('longest')) * 10) / 10;
-    console.log(`              longest ${withSpread(pick('longest'), { digits: 1, unit: ' ms' })} ${verdict(worst, TARGET.longest)} in the worst draw`);
-    console.log(`              ${withSpread(pick('fps'), { digits: 1 })} fps`);
+    overDraws('over draws', draws);
     if (draws.every((d) => Number.isFinite(d.cpuMs))) {
       console.log(`              CPU of the program ${withSpread(draws.map((d) => d.cpuMs / d.frames), { digits: 1, unit: ' ms' })} per frame`);
     }
+    if (draws.every((d) => d.reveal)) overDraws('over reveals', draws.map((d) => d.reveal));
   }
 }
 console.log(`\nraw frame gaps: ${writeRawFigures(repoRoot, 'frames', raw)}`);
