@@ -127,14 +127,18 @@ async function oneDraw(win) {
   await win.control(press);
   await until(win.control, DRAWING.control, 10_000);
   await until(win.control, `!${DRAWING.control}`, 30_000);
+  if (stage) await until(win.watched, `!${DRAWING.stage}`, 10_000);
+  const cpu1 = win.cpuMs?.();
+  const wallMs = Date.now() - t0;
+  const m1 = monotonicMs();
   if (stage) {
-    await until(win.watched, `!${DRAWING.stage}`, 10_000);
     await until(win.watched, REVEALING, 3_000);
     await until(win.watched, `!${REVEALING}`, 5_000);
   }
   const { gaps, reveal } = await win.watched(stopFrames);
   return {
-    gaps, reveal, wallMs: Date.now() - t0, cpuMs: win.cpuMs ? win.cpuMs() - cpu0 : null, damage: win.damage?.between(m0, monotonicMs()),
+    gaps, wallMs, cpuMs: win.cpuMs ? cpu1 - cpu0 : null, damage: win.damage?.between(m0, m1),
+    reveal: { gaps: reveal, cpuMs: win.cpuMs ? win.cpuMs() - cpu1 : null, damage: win.damage?.between(m1, monotonicMs()) },
   };
 }
 
@@ -153,7 +157,7 @@ async function drawsIn(win) {
     const { gaps, reveal, wallMs, cpuMs, damage } = await oneDraw(win);
     draws.push({
       ...drawFigures(gaps), wallMs, cpuMs, gaps, ...(damage ? { damage } : {}),
-      ...(reveal.length ? { reveal: { ...drawFigures(reveal), gaps: reveal } } : {}),
+      ...(reveal.gaps.length ? { reveal: { ...drawFigures(reveal.gaps), ...reveal } } : {}),
     });
     await new Promise((ok) => setTimeout(ok, 300));
   }
@@ -253,6 +257,13 @@ function overDraws(label, draws) {
   const worst = Math.round(Math.max(...pick('longest')) * 10) / 10;
   console.log(`${indent}  longest ${withSpread(pick('longest'), { digits: 1, unit: ' ms' })} ${verdict(worst, TARGET.longest)} in the worst draw`);
   console.log(`${indent}  ${withSpread(pick('fps'), { digits: 1 })} fps`);
+  if (draws.every((d) => Number.isFinite(d.cpuMs))) {
+    console.log(`${indent}  CPU of the program ${withSpread(draws.map((d) => d.cpuMs / d.frames), { digits: 1, unit: ' ms' })} per frame`);
+  }
+}
+
+function damageLine({ damage: r, frames }) {
+  if (r) console.log(`           repainted ${r.rects} rectangles, ${(r.pixels / Math.max(1, frames) / 1000).toFixed(0)} kpx a frame, largest ${r.largest.w}×${r.largest.h}+${r.largest.x}+${r.largest.y}`);
 }
 
 const frameLine = (d) => `${d.frames} frames, median ${f1(d.median)} ms, p95 ${f1(d.p95)} ms, longest ${f1(d.longest)} ms, ${f1(d.fps)} fps`;
@@ -263,14 +274,13 @@ for (const [engine, byWhere] of Object.entries(raw.engines)) {
     console.log(`\n${engine === 'webkit' ? 'WebKitGTK (tavlo_automation)' : 'Chromium'} · ${where}`);
     draws.forEach((d, i) => {
       console.log(`  draw ${String(i + 1).padStart(2)}: ${frameLine(d)}`);
-      const r = d.damage;
-      if (r) console.log(`           repainted ${r.rects} rectangles, ${(r.pixels / Math.max(1, d.frames) / 1000).toFixed(0)} kpx a frame, largest ${r.largest.w}×${r.largest.h}+${r.largest.x}+${r.largest.y}`);
-      if (d.reveal) console.log(`   reveal: ${frameLine(d.reveal)}`);
+      damageLine(d);
+      if (d.reveal) {
+        console.log(`   reveal: ${frameLine(d.reveal)}`);
+        damageLine(d.reveal);
+      }
     });
     overDraws('over draws', draws);
-    if (draws.every((d) => Number.isFinite(d.cpuMs))) {
-      console.log(`              CPU of the program ${withSpread(draws.map((d) => d.cpuMs / d.frames), { digits: 1, unit: ' ms' })} per frame`);
-    }
     if (draws.every((d) => d.reveal)) overDraws('over reveals', draws.map((d) => d.reveal));
   }
 }
