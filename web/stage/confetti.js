@@ -65,11 +65,7 @@ export function burstConfetti(layer, level) {
     const y = p.y + p.vy * t + 0.5 * GRAVITY * h * t * t;
     p.node.style.transform = `translate(${x.toFixed(1)}px, ${y.toFixed(1)}px) rotate(${(p.angle + p.spin * t).toFixed(2)}rad)`;
   };
-  for (const p of pieces) {
-    place(p, 0);
-    p.node.className = 'piece';
-  }
-  const t0 = performance.now();
+  let t0 = 0;
   const frame = () => {
     const t = (performance.now() - t0) / 1000;
     if (t * 1000 >= BURST_MS) { stopConfetti(); return; }
@@ -82,6 +78,16 @@ export function burstConfetti(layer, level) {
     }
     running.handle = requestAnimationFrame(frame);
   };
-  running = { pieces, handle: 0 };
-  running.handle = requestAnimationFrame(frame);
+  // The pieces come up two frames on, so a frame after the result they follow, whether it went
+  // up in a task or a frame callback: in its frame they would join its repaint, one box over the
+  // card and both corners, in the frame that already costs the most.
+  const start = () => {
+    for (const p of pieces) {
+      place(p, 0);
+      p.node.className = 'piece';
+    }
+    t0 = performance.now();
+    running.handle = requestAnimationFrame(frame);
+  };
+  running = { pieces, handle: requestAnimationFrame(() => { running.handle = requestAnimationFrame(start); }) };
 }
