@@ -206,6 +206,8 @@ test('under the shell a toast in mini mode sits inside the 352 × 60 capsule win
   await page.keyboard.press('Control+Enter');
   await page.clock.runFor(300);
   assert.equal(await page.locator('#toast').textContent(), '本轮已全部点完');
+  // Measured where it comes to rest: its slide in runs on the engine's own time, not the page clock.
+  await page.locator('#toast').evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
   const box = await page.locator('#toast').boundingBox();
   assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 352 && box.y + box.height <= 60, JSON.stringify(box));
   assert.equal(await page.locator('#toast').evaluate((el) => el.scrollWidth <= el.clientWidth), true, 'not cut');
