@@ -2,7 +2,7 @@
 // whole from the state at every render. The draw keys' actions live in roll-call.js; the
 // options' here, each redrawing this page only.
 import { html } from './html.js';
-import { $, setHtml } from './dom.js';
+import { $, patchHtml } from './dom.js';
 import { fitNames } from './fit-text.js';
 import { state, update, getCls } from './store.js';
 import { session } from './session.js';
@@ -69,7 +69,7 @@ export function renderClassroom(triggerConfetti = false) {
   const away = (no) => absenceReason(state, cls.id, no, now);
 
   setTopBar(cls.title, `${state.rosterName} · 剩 ${Math.max(0, rem)} / ${total}`);
-  setHtml(root, html`<div class="classroom">
+  patchHtml(root, html`<div class="classroom">
     ${deckMarkup({
       cls, total, dc, rem, batch, fairMode: state.fairMode, noRepeat: state.noRepeat,
       primaryMode: state.primaryMode, pop: triggerConfetti, rolling: session.rolling,

@@ -22,5 +22,12 @@ export function shrinkToFit(elements) {
 
 /** Fits every `.fit-name` inside `root` (the page, the capsule). */
 export function fitNames(root) {
-  if (root) shrinkToFit(root.querySelectorAll('.fit-name'));
+  if (!root) return;
+  const names = root.querySelectorAll('.fit-name');
+  // A name kept from the last render may carry the size fitted to its former text.
+  for (const node of names) {
+    if (node.style.fontSize) node.style.fontSize = '';
+    if (node.style.lineHeight) node.style.lineHeight = '';
+  }
+  shrinkToFit(names);
 }

@@ -1,7 +1,7 @@
 // The sidebar list: lobby, classes by category, tools, history and settings. Rebuilt whole each time.
 // Its entries navigate(); folding a category redraws the sidebar only.
 import { html } from './html.js';
-import { $, setHtml } from './dom.js';
+import { $, patchHtml } from './dom.js';
 import { state, update } from './store.js';
 import { session } from './session.js';
 import { TOOLS, icon } from './catalogue.js';
@@ -66,7 +66,7 @@ function showSidebar(el, markup) {
   // A rebuild drops the focus; while it is in the part, the part is rebuilt as always.
   const focusInside = el.contains(document.activeElement);
   if (shown.get(el) === text && !focusInside) return;
-  setHtml(el, text);
+  patchHtml(el, text);
   shown.set(el, text);
 }
 
