@@ -7,7 +7,8 @@
 // Only frames of the draw count: from the press to the commit on the control page, from the
 // reel's start to its landing on the stage.
 // On the stage the result's reveal counts as well, apart: from the result shown to the end of its
-// paper burst (the pop and the confetti).
+// paper burst (the pop and the confetti); in either window the frame that shows the result (the
+// first after the draw's end) is printed apart too, judged against the longest frame's target.
 // Prints per draw the median frame, the 95th percentile, the longest frame and frames per second,
 // then the medians over the draws (min–max) beside the targets, the longest frame judged on the
 // worst draw; asserts nothing. The raw frame gaps go to build/bench-results/.
@@ -60,16 +61,19 @@ const REVEALING = "!!document.querySelector('#confetti .piece')";
  * the frame that ends it.
  */
 const startFrames = (drawing, revealing = 'false') => `() => {
-  const rec = window.__frameGaps = { gaps: [], reveal: [], on: true, last: 0 };
+  const rec = window.__frameGaps = { gaps: [], reveal: [], on: true, last: 0, was: false, result: null };
   const tick = (t) => {
-    if (rec.last && ${drawing}) rec.gaps.push(t - rec.last);
+    const now = ${drawing};
+    if (rec.last && now) rec.gaps.push(t - rec.last);
     else if (rec.last && ${revealing}) rec.reveal.push(t - rec.last);
+    if (rec.last && rec.was && !now && rec.result === null) rec.result = t - rec.last;
+    rec.was = rec.was || now;
     rec.last = t;
     if (rec.on) requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
 }`;
-const stopFrames = '() => { window.__frameGaps.on = false; return { gaps: window.__frameGaps.gaps, reveal: window.__frameGaps.reveal }; }';
+const stopFrames = '() => { const r = window.__frameGaps; r.on = false; return { gaps: r.gaps, reveal: r.reveal, result: r.result }; }';
 /**
  * Waits until `condition` holds in the page, asking every 50 ms with a short script: a script
  * left waiting in a WebKit page under automation holds back that page's frames.
@@ -135,9 +139,11 @@ async function oneDraw(win) {
     await until(win.watched, REVEALING, 3_000);
     await until(win.watched, `!${REVEALING}`, 5_000);
   }
-  const { gaps, reveal } = await win.watched(stopFrames);
+  // The frame after the draw's end has to come before it is read.
+  if (!stage) await new Promise((ok) => setTimeout(ok, 250));
+  const { gaps, reveal, result } = await win.watched(stopFrames);
   return {
-    gaps, wallMs, cpuMs: win.cpuMs ? cpu1 - cpu0 : null, damage: win.damage?.between(m0, m1),
+    gaps, result, wallMs, cpuMs: win.cpuMs ? cpu1 - cpu0 : null, damage: win.damage?.between(m0, m1),
     reveal: { gaps: reveal, cpuMs: win.cpuMs ? win.cpuMs() - cpu1 : null, damage: win.damage?.between(m1, monotonicMs()) },
   };
 }
@@ -154,9 +160,9 @@ async function drawsIn(win) {
   await oneDraw(win);
   const draws = [];
   for (let i = 0; i < DRAWS; i++) {
-    const { gaps, reveal, wallMs, cpuMs, damage } = await oneDraw(win);
+    const { gaps, reveal, result, wallMs, cpuMs, damage } = await oneDraw(win);
     draws.push({
-      ...drawFigures(gaps), wallMs, cpuMs, gaps, ...(damage ? { damage } : {}),
+      ...drawFigures(gaps), result, wallMs, cpuMs, gaps, ...(damage ? { damage } : {}),
       ...(reveal.gaps.length ? { reveal: { ...drawFigures(reveal.gaps), ...reveal } } : {}),
     });
     await new Promise((ok) => setTimeout(ok, 300));
@@ -257,6 +263,10 @@ function overDraws(label, draws) {
   const worst = Math.round(Math.max(...pick('longest')) * 10) / 10;
   console.log(`${indent}  longest ${withSpread(pick('longest'), { digits: 1, unit: ' ms' })} ${verdict(worst, TARGET.longest)} in the worst draw`);
   console.log(`${indent}  ${withSpread(pick('fps'), { digits: 1 })} fps`);
+  const results = pick('result').filter(Number.isFinite);
+  if (results.length > 0) {
+    console.log(`${indent}  the result's frame ${withSpread(results, { digits: 1, unit: ' ms' })} ${verdict(Math.round(Math.max(...results) * 10) / 10, TARGET.longest)} in the worst draw`);
+  }
   if (draws.every((d) => Number.isFinite(d.cpuMs))) {
     console.log(`${indent}  CPU of the program ${withSpread(draws.map((d) => d.cpuMs / d.frames), { digits: 1, unit: ' ms' })} per frame`);
   }
@@ -273,7 +283,7 @@ for (const [engine, byWhere] of Object.entries(raw.engines)) {
   for (const [where, draws] of Object.entries(byWhere)) {
     console.log(`\n${engine === 'webkit' ? 'WebKitGTK (tavlo_automation)' : 'Chromium'} · ${where}`);
     draws.forEach((d, i) => {
-      console.log(`  draw ${String(i + 1).padStart(2)}: ${frameLine(d)}`);
+      console.log(`  draw ${String(i + 1).padStart(2)}: ${frameLine(d)}${Number.isFinite(d.result) ? `; the result's frame ${f1(d.result)} ms` : ''}`);
       damageLine(d);
       if (d.reveal) {
         console.log(`   reveal: ${frameLine(d.reveal)}`);
