@@ -70,9 +70,12 @@ LANE_UNITS=("c++-units|ctest|ctest --test-dir build --output-on-failure -j$(npro
   "js-units|node|node --test web/test/ tests/shell-scripts/"
   "lint|node|scripts/lint.sh")
 LANE_BROWSERS=("browser-e2e-chromium|node|node --test e2e/")
-# WebKit's page tests follow the shell's in the other lane: on two cores each browser layer runs one
-# file at a time, and the two browser layers one after the other made the longest lane.
-LANE_WEBKIT=("browser-e2e-webkit|node|env TAVLO_E2E_ENGINE=webkit node --test e2e/")
+# WebKit's page tests, the longest layer, in quarters (node's own split of the files): one after
+# Chromium's, three after the shell's in the other lane. On two cores each browser layer runs one
+# file at a time, and the lanes end within minutes of each other so.
+webkit_quarter() { echo "browser-e2e-webkit-$1|node|env TAVLO_E2E_ENGINE=webkit node --test --test-shard=$1/4 e2e/"; }
+LANE_BROWSERS+=("$(webkit_quarter 1)")
+LANE_WEBKIT=("$(webkit_quarter 2)" "$(webkit_quarter 3)" "$(webkit_quarter 4)")
 LANE_SHELL=()
 if compgen -G "tests/shell/*.test.mjs" >/dev/null; then
   LANE_SHELL+=("shell-e2e|node|node --test --test-concurrency=1 --test-timeout=600000 tests/shell/")
