@@ -139,7 +139,10 @@ test('tool results reach the stage with the class they belong to, and the countd
   await stage.waitForFunction(() => document.querySelector('#card .clock')?.textContent === '00:30');
   await page.click('[data-action="timer-toggle"]');
   await stage.waitForFunction(() => document.querySelector('#card .clock')?.textContent === '00:28', null, { timeout: 4000 });
-  assert.equal(await page.locator('#timerTime').textContent(), '00:28');
+  // The two pages tick on clocks of their own: read a moment apart on a busy machine, they may
+  // be a second apart, never more.
+  const control = Number((await page.locator('#timerTime').textContent()).split(':')[1]);
+  assert.ok(Math.abs(control - 28) <= 1, `the control page shows 00:${control} beside the stage's 00:28`);
   await page.click('[data-action="timer-toggle"]');
   await stage.waitForFunction(() => document.getElementById('card').dataset.timer === 'paused');
   const paused = await stage.locator('#card .clock').textContent();

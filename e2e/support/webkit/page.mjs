@@ -186,7 +186,8 @@ export class WebKitPage {
           await wait(20);
         }
       }`, arg, Math.max(0, Math.min(1000, deadline - Date.now())));
-      if (out.done) return out.v;
+      // No answer (undefined): a dialog opened while the poll ran took its value; ask again.
+      if (out?.done) return out.v;
       if (Date.now() >= deadline) throw new Error(`waitForFunction: timed out after ${timeout} ms`);
     }
   }
