@@ -110,7 +110,11 @@ async function main() {
   if (!existsSync(tavloBin)) throw new Error(`${tavloBin} is missing: build first (scripts/build.sh)`);
   await buildHelpers();
   if (SHOTS) mkdirSync(SHOTS, { recursive: true });
-  const server = await startServer(join(dirname(tavloBin), 'web'));
+  // Chromium loads the pages built beside the program; without them it would time an error page.
+  const webDir = join(dirname(tavloBin), 'web');
+  const timesChromium = existsSync(CHROMIUM) && (!ONLY || ONLY.includes('chromium'));
+  if (timesChromium && !existsSync(join(webDir, 'index.html'))) throw new Error(`${webDir}/index.html is missing: Chromium app mode needs the pages built beside ${tavloBin}`);
+  const server = await startServer(webDir);
   const commands = programs(`${server.url}/index.html`);
   const names = Object.keys(commands);
   const results = Object.fromEntries(names.map((name) => [name, []]));
