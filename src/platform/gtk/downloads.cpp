@@ -7,6 +7,7 @@
 
 #include "app/download_name.hpp"
 #include "platform/gtk/bridge.hpp"
+#include "platform/gtk/engine_fonts.hpp"
 
 namespace tavlo::gtk {
 namespace {
@@ -113,8 +114,7 @@ Result<> open_last_download_folder() {
   g_autoptr(GFile) folder = g_file_new_for_path(last_folder().c_str());
   g_autofree gchar* uri = g_file_get_uri(folder);
   g_autoptr(GError) error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error))
-    return Error{error ? error->message : "no file manager"};
+  if (!launch_default_for_uri(uri, &error)) return Error{error ? error->message : "no file manager"};
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/config.hpp"
+#include "platform/gtk/engine_fonts.hpp"
 
 namespace tavlo::gtk {
 namespace {
@@ -17,7 +18,7 @@ bool is_own_blob(std::string_view uri) { return uri.starts_with("blob:") && conf
 
 void open_in_browser(std::string_view uri) {
   if (!is_web_address(uri)) return;
-  g_app_info_launch_default_for_uri(std::string(uri).c_str(), nullptr, nullptr);
+  launch_default_for_uri(std::string(uri).c_str(), nullptr);
 }
 
 std::string_view action_uri(WebKitNavigationAction* action) {

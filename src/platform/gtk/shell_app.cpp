@@ -13,6 +13,7 @@
 #include "app/store_check.hpp"
 #include "platform/gtk/automation.hpp"
 #include "platform/gtk/downloads.hpp"
+#include "platform/gtk/engine_fonts.hpp"
 #include "platform/gtk/gtk_window_system.hpp"
 #include "platform/gtk/running_copy.hpp"
 #include "platform/gtk/start_dialog.hpp"
@@ -47,7 +48,7 @@ std::string data_folder() {
 Result<> open_in_file_manager(const std::string& folder) {
   g_autoptr(GError) error = nullptr;
   g_autofree gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
-  if (uri && g_app_info_launch_default_for_uri(uri, nullptr, &error)) return {};
+  if (uri && launch_default_for_uri(uri, &error)) return {};
   return Error{std::string("无法打开文件管理器：") + (error ? error->message : folder)};
 }
 
@@ -81,6 +82,8 @@ Result<> run_shell() {
   const std::string app_id(kConfig.identity.application_id);
   // Under Wayland GTK cannot place or pin windows; XWayland can.
   gdk_set_allowed_backends("x11,*");
+  // Before GTK's threads start, which read the environment the engine's processes inherit.
+  narrow_engine_font_lookups();
   g_set_prgname(app_id.c_str());
   g_set_application_name(std::string(kConfig.identity.product).c_str());
   if (!gtk_init_check(nullptr, nullptr))
