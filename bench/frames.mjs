@@ -8,7 +8,8 @@
 // reel's start to its landing on the stage.
 // On the stage the result's reveal counts as well, apart: from the result shown to the end of its
 // paper burst (the pop and the confetti); in either window the frame that shows the result (the
-// first after the draw's end) is printed apart too, judged against the longest frame's target.
+// first after the draw's end) is printed apart too, judged against the longest frame's target,
+// and in the main window the longest frame of the 300 ms after it.
 // Prints per draw the median frame, the 95th percentile, the longest frame and frames per second,
 // then the medians over the draws (min–max) beside the targets, the longest frame judged on the
 // worst draw; asserts nothing. The raw frame gaps go to build/bench-results/.
@@ -36,6 +37,9 @@ const STYLE = argAfter('--style') ? readFileSync(argAfter('--style'), 'utf8') : 
 const DAMAGE = process.argv.includes('--damage');
 const TARGET = { median: 16.7, p95: 25, longest: 33 };
 const STORE_KEY = 'tavlo_web_v41_state';
+// After the result's frame, the frames of this long are measured too: the page's lists and the
+// sidebar follow the result there, while the result pops and the paper starts.
+const SETTLE_MS = 300;
 const WHERE = { main: 'main 1120×780', stage: 'stage 1920×1080' };
 
 // Pinned from the start, so every process this run starts (browsers, the shell) inherits the two cores.
@@ -61,19 +65,20 @@ const REVEALING = "!!document.querySelector('#confetti .piece')";
  * the frame that ends it.
  */
 const startFrames = (drawing, revealing = 'false') => `() => {
-  const rec = window.__frameGaps = { gaps: [], reveal: [], on: true, last: 0, was: false, result: null };
+  const rec = window.__frameGaps = { gaps: [], reveal: [], on: true, last: 0, was: false, result: null, after: [], endedAt: 0 };
   const tick = (t) => {
     const now = ${drawing};
     if (rec.last && now) rec.gaps.push(t - rec.last);
     else if (rec.last && ${revealing}) rec.reveal.push(t - rec.last);
-    if (rec.last && rec.was && !now && rec.result === null) rec.result = t - rec.last;
+    if (rec.last && rec.was && !now && rec.result !== null && t - rec.endedAt <= ${SETTLE_MS}) rec.after.push(t - rec.last);
+    if (rec.last && rec.was && !now && rec.result === null) { rec.result = t - rec.last; rec.endedAt = t; }
     rec.was = rec.was || now;
     rec.last = t;
     if (rec.on) requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
 }`;
-const stopFrames = '() => { const r = window.__frameGaps; r.on = false; return { gaps: r.gaps, reveal: r.reveal, result: r.result }; }';
+const stopFrames = '() => { const r = window.__frameGaps; r.on = false; return { gaps: r.gaps, reveal: r.reveal, result: r.result, after: r.after }; }';
 /**
  * Waits until `condition` holds in the page, asking every 50 ms with a short script: a script
  * left waiting in a WebKit page under automation holds back that page's frames.
@@ -139,11 +144,11 @@ async function oneDraw(win) {
     await until(win.watched, REVEALING, 3_000);
     await until(win.watched, `!${REVEALING}`, 5_000);
   }
-  // The frame after the draw's end has to come before it is read.
-  if (!stage) await new Promise((ok) => setTimeout(ok, 250));
-  const { gaps, reveal, result } = await win.watched(stopFrames);
+  // The frames after the draw's end have to come before they are read.
+  if (!stage) await new Promise((ok) => setTimeout(ok, SETTLE_MS + 100));
+  const { gaps, reveal, result, after } = await win.watched(stopFrames);
   return {
-    gaps, result, wallMs, cpuMs: win.cpuMs ? cpu1 - cpu0 : null, damage: win.damage?.between(m0, m1),
+    gaps, result, settle: !stage && after.length ? Math.max(...after) : null, wallMs, cpuMs: win.cpuMs ? cpu1 - cpu0 : null, damage: win.damage?.between(m0, m1),
     reveal: { gaps: reveal, cpuMs: win.cpuMs ? win.cpuMs() - cpu1 : null, damage: win.damage?.between(m1, monotonicMs()) },
   };
 }
@@ -160,9 +165,9 @@ async function drawsIn(win) {
   await oneDraw(win);
   const draws = [];
   for (let i = 0; i < DRAWS; i++) {
-    const { gaps, reveal, result, wallMs, cpuMs, damage } = await oneDraw(win);
+    const { gaps, reveal, result, settle, wallMs, cpuMs, damage } = await oneDraw(win);
     draws.push({
-      ...drawFigures(gaps), result, wallMs, cpuMs, gaps, ...(damage ? { damage } : {}),
+      ...drawFigures(gaps), result, settle, wallMs, cpuMs, gaps, ...(damage ? { damage } : {}),
       ...(reveal.gaps.length ? { reveal: { ...drawFigures(reveal.gaps), ...reveal } } : {}),
     });
     await new Promise((ok) => setTimeout(ok, 300));
@@ -267,6 +272,10 @@ function overDraws(label, draws) {
   if (results.length > 0) {
     console.log(`${indent}  the result's frame ${withSpread(results, { digits: 1, unit: ' ms' })} ${verdict(Math.round(Math.max(...results) * 10) / 10, TARGET.longest)} in the worst draw`);
   }
+  const settles = pick('settle').filter(Number.isFinite);
+  if (settles.length > 0) {
+    console.log(`${indent}  then the longest of ${SETTLE_MS} ms ${withSpread(settles, { digits: 1, unit: ' ms' })} ${verdict(Math.round(Math.max(...settles) * 10) / 10, TARGET.longest)} in the worst draw`);
+  }
   if (draws.every((d) => Number.isFinite(d.cpuMs))) {
     console.log(`${indent}  CPU of the program ${withSpread(draws.map((d) => d.cpuMs / d.frames), { digits: 1, unit: ' ms' })} per frame`);
   }
@@ -283,7 +292,8 @@ for (const [engine, byWhere] of Object.entries(raw.engines)) {
   for (const [where, draws] of Object.entries(byWhere)) {
     console.log(`\n${engine === 'webkit' ? 'WebKitGTK (tavlo_automation)' : 'Chromium'} · ${where}`);
     draws.forEach((d, i) => {
-      console.log(`  draw ${String(i + 1).padStart(2)}: ${frameLine(d)}${Number.isFinite(d.result) ? `; the result's frame ${f1(d.result)} ms` : ''}`);
+      const settle = Number.isFinite(d.settle) ? `, then at most ${f1(d.settle)} ms` : '';
+      console.log(`  draw ${String(i + 1).padStart(2)}: ${frameLine(d)}${Number.isFinite(d.result) ? `; the result's frame ${f1(d.result)} ms${settle}` : ''}`);
       damageLine(d);
       if (d.reveal) {
         console.log(`   reveal: ${frameLine(d.reveal)}`);

@@ -19,10 +19,17 @@ const record = (extra) => ({
   noRepeat: true, drawnByClass: { T1: [2, 3, 4, 5, 6, 7] }, ...extra,
 });
 
+// The busy light is watched from before the key: on a loaded machine a short draw can start and
+// end between two polls of a wait for it.
 async function drawToEnd(page) {
+  await page.evaluate(() => {
+    window.__sawBusy = false;
+    const led = () => document.getElementById('deckLed');
+    new MutationObserver(() => { if (led()?.classList.contains('busy')) window.__sawBusy = true; })
+      .observe(document.getElementById('pageRoot'), { subtree: true, attributes: true, attributeFilter: ['class'] });
+  });
   await page.keyboard.press('Control+Enter');
-  await page.waitForFunction(() => document.getElementById('deckLed').classList.contains('busy'));
-  await page.waitForFunction(() => !document.getElementById('deckLed').classList.contains('busy'));
+  await page.waitForFunction(() => window.__sawBusy && !document.getElementById('deckLed').classList.contains('busy'));
 }
 
 test('after a draw the parts it did not change are the same elements, and the focus stays where it was', async () => {
@@ -33,6 +40,8 @@ test('after a draw the parts it did not change are the same elements, and the fo
     document.getElementById('swFair').focus();
   });
   await drawToEnd(page);
+  // The result shows first; the sidebar's count follows two frames later.
+  await page.waitForFunction(() => document.querySelector('[data-class-id="T1"] .side-badge').textContent === '7/7');
   const after = await page.evaluate(() => ({
     otherClass: document.querySelector('[data-class-id="T2"]').__before === true,
     absentPanel: document.querySelector('.absent-panel').__before === true,
@@ -56,7 +65,9 @@ test('a name kept in place while its text changes is fitted to the new text, not
   assert.equal(before.text, LONG);
   assert.notEqual(before.inline, '', 'the long name is shrunk to fit');
   await drawToEnd(page);
-  // Drawn once, the long name leaves the head of the list to a short one in the same chip.
+  // Drawn once, the long name leaves the head of the list to a short one in the same chip (the
+  // lists below the deck follow the result a frame later).
+  await page.waitForFunction(() => document.querySelector('.least-panel .chip-name').textContent === '李一');
   const after = await firstLeast();
   assert.equal(after.text, '李一');
   assert.deepEqual({ inline: after.inline, size: after.size }, { inline: '', size: after.other });

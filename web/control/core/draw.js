@@ -188,9 +188,12 @@ export function commitTarget(state, classId, decidedKey) {
  */
 export function roundProgress(state, cls, now) {
   const present = presentStudents(state, cls, now);
-  const presentSeats = new Set(present.map((s) => s.no));
-  const allSeats = new Set(studentsOf(cls).map((s) => s.no));
   const round = cls ? roundOf(state, cls.id) : [];
+  const students = studentsOf(cls);
+  // Nobody away: every number counts. The sidebar asks this of every class at each draw.
+  if (present.length === students.length) return { total: present.length, drawn: round.length };
+  const presentSeats = new Set(present.map((s) => s.no));
+  const allSeats = new Set(students.map((s) => s.no));
   const drawn = round.filter((no) => presentSeats.has(no) || !allSeats.has(no)).length;
   return { total: present.length, drawn };
 }

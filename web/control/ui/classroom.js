@@ -1,8 +1,8 @@
-// The roll-call page: the deck, the keys, the draw options and the two round panels, rebuilt
-// whole from the state at every render. The draw keys' actions live in roll-call.js; the
-// options' here, each redrawing this page only.
+// The roll-call page: the deck, the keys, the draw options and the round panels, drawn whole
+// from the state at every render and patched where it changed. The draw keys' actions live in
+// roll-call.js; the options' here, each redrawing this page only.
 import { html } from './html.js';
-import { $, patchHtml } from './dom.js';
+import { $, patchParts } from './dom.js';
 import { fitNames } from './fit-text.js';
 import { state, update, getCls } from './store.js';
 import { session } from './session.js';
@@ -15,6 +15,8 @@ import { deckMarkup } from './deck.js';
 import { holdDeckSize } from './deck-size.js';
 import { roundPanelMarkup, leastPanelMarkup, absentPanelMarkup } from './round-panels.js';
 import { burstConfetti } from './confetti.js';
+import { routeShowsRollCall } from './routes.js';
+import { afterNextFrame } from '../platform/after-frame.js';
 import { ICON_UNDO, ICON_REDRAW, ICON_CLEAR } from './roll-icons.js';
 
 const disabled = (off) => (off ? html` disabled` : '');
@@ -53,10 +55,17 @@ function optionPanel() {
   </div></section>`;
 }
 
-export function renderClassroom(triggerConfetti = false) {
+const DECK = 0;
+const BELOW_DECK = [1, 2, 3, 4, 5];
+const ALL = [DECK, ...BELOW_DECK];
+
+/**
+ * The page's sections, the deck first, as markup: those whose index is in `wanted`, the others
+ * null. Null when there is no class to show.
+ */
+function classroomView(pop, wanted = ALL) {
   const cls = getCls();
-  const root = $('pageRoot');
-  if (!cls || !root) return;
+  if (!cls) return null;
   const now = new Date();
   const round = roundOf(state, cls.id);
   const progress = roundProgress(state, cls, now);
@@ -67,22 +76,72 @@ export function renderClassroom(triggerConfetti = false) {
   const batch = session.lastPickBatch;
   const counts = state.pickCountsByClass[cls.id] || {};
   const away = (no) => absenceReason(state, cls.id, no, now);
-
-  setTopBar(cls.title, `${state.rosterName} · 剩 ${Math.max(0, rem)} / ${total}`);
-  patchHtml(root, html`<div class="classroom">
-    ${deckMarkup({
+  const sections = [
+    () => deckMarkup({
       cls, total, dc, rem, batch, fairMode: state.fairMode, noRepeat: state.noRepeat,
-      primaryMode: state.primaryMode, pop: triggerConfetti, rolling: session.rolling,
-    })}
-    ${keyRow({ dc: round.length, full, hasBatch: batch.length > 0 })}
-    ${optionPanel()}
-    ${roundPanelMarkup(cls, round, progress, away)}
-    ${leastPanelMarkup(cls, counts, away)}
-    ${absentPanelMarkup(cls, away)}
-  </div>`);
+      primaryMode: state.primaryMode, pop, rolling: session.rolling,
+    }),
+    () => keyRow({ dc: round.length, full, hasBatch: batch.length > 0 }),
+    () => optionPanel(),
+    () => roundPanelMarkup(cls, round, progress, away),
+    () => leastPanelMarkup(cls, counts, away),
+    () => absentPanelMarkup(cls, away),
+  ];
+  return {
+    title: cls.title,
+    subtitle: `${state.rosterName} · 剩 ${Math.max(0, rem)} / ${total}`,
+    parts: sections.map((section, i) => (wanted.includes(i) ? section() : null)),
+  };
+}
+
+/** The page's box for its sections, made afresh when another page was shown. */
+function classroomBox(root) {
+  const box = root.firstElementChild;
+  if (root.childNodes.length === 1 && box.classList.contains('classroom')) return box;
+  root.innerHTML = '<div class="classroom"></div>';
+  return root.firstElementChild;
+}
+
+function fitSections(box, indexes) {
+  for (const i of indexes) fitNames(box.children[i]);
+}
+
+export function renderClassroom(triggerConfetti = false) {
+  const root = $('pageRoot');
+  const view = root && classroomView(triggerConfetti);
+  if (!view) return;
+  setTopBar(view.title, view.subtitle);
+  patchParts(classroomBox(root), view.parts);
   fitNames(root);
   holdDeckSize(root.querySelector('.deck'));
   if (triggerConfetti) burstConfetti($('confettiCanvas'));
+}
+
+/**
+ * A settled draw shows its result first: the deck and the top bar's count in the frame the draw
+ * ends, the keys, options and the round's lists a frame later. Painting on the CPU, WebKit
+ * repaints one box around all that a frame changes; the whole page at once made the frame that
+ * shows the result the longest of the draw.
+ */
+export function renderDrawResult() {
+  const root = $('pageRoot');
+  const view = root && classroomView(true, [DECK]);
+  if (!view) return;
+  const box = classroomBox(root);
+  // A page not drawn by sections before is drawn whole.
+  if (!patchParts(box, view.parts)) {
+    renderClassroom(true);
+    return;
+  }
+  setTopBar(view.title, view.subtitle);
+  fitSections(box, [DECK]);
+  holdDeckSize(root.querySelector('.deck'));
+  burstConfetti($('confettiCanvas'));
+  afterNextFrame(() => {
+    // A redraw meanwhile (another page, another class) has drawn whatever is shown now.
+    const later = box.isConnected && routeShowsRollCall() ? classroomView(true, BELOW_DECK) : null;
+    if (later && patchParts(box, later.parts)) fitSections(box, BELOW_DECK);
+  }, 100);
 }
 
 function changeOption(apply, tellStage) {

@@ -40,14 +40,16 @@ function patchChildren(parent, model) {
     parent.replaceChildren(...news);
     return;
   }
-  for (let i = 0; i < olds.length; i++) {
-    const [old, now] = [olds[i], news[i]];
-    if (old.isEqualNode(now)) continue;
-    if (old.nodeType !== Node.ELEMENT_NODE || old.nodeName !== now.nodeName) old.replaceWith(now);
-    else {
-      syncAttributes(old, now);
-      patchChildren(old, now);
-    }
+  for (let i = 0; i < olds.length; i++) patchNode(olds[i], news[i]);
+}
+
+/** Makes the node `old` the same as `model`, keeping it where it is of the same kind. */
+function patchNode(old, model) {
+  if (old.isEqualNode(model)) return;
+  if (old.nodeType !== Node.ELEMENT_NODE || old.nodeName !== model.nodeName) old.replaceWith(model);
+  else {
+    syncAttributes(old, model);
+    patchChildren(old, model);
   }
 }
 
@@ -62,4 +64,44 @@ export function patchHtml(el, markup) {
   const model = document.createElement('template');
   model.innerHTML = String(markup);
   keepingFocus(el, () => patchChildren(el, model.content));
+}
+
+// The parts last written by patchParts, per element.
+const writtenParts = new WeakMap();
+
+/**
+ * patchHtml for content made of parts, each one element (a list's entries, a page's sections):
+ * only the parts whose markup differs from the last write are parsed and patched, so a long
+ * list where one entry changed costs that entry alone. A part given as null stays as it stands,
+ * for a later write; then nothing is written, and false returned, when the content must be
+ * written whole (its parts do not match what is there).
+ */
+export function patchParts(el, parts) {
+  if (!el) return false;
+  const before = writtenParts.get(el);
+  const children = el.childNodes;
+  const matches = before && before.length === parts.length && children.length === parts.length;
+  if (!matches) {
+    if (parts.includes(null)) return false;
+    const texts = parts.map(String);
+    patchHtml(el, texts.join(''));
+    writtenParts.set(el, texts);
+    return true;
+  }
+  const texts = parts.map((part, i) => (part === null ? before[i] : String(part)));
+  const changed = texts.flatMap((text, i) => (text === before[i] ? [] : [i]));
+  const model = document.createElement('template');
+  keepingFocus(el, () => {
+    const olds = changed.map((i) => children[i]);
+    changed.forEach((i, k) => {
+      model.innerHTML = texts[i];
+      const only = model.content.childNodes.length === 1 ? model.content.firstChild : null;
+      if (only) patchNode(olds[k], only);
+      else olds[k].replaceWith(...model.content.childNodes);
+    });
+  });
+  // A part that was not one element breaks the match between parts and children: the next
+  // write patches the whole content again.
+  writtenParts.set(el, texts);
+  return true;
 }

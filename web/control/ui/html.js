@@ -40,12 +40,24 @@ function endsInTag(literal, wasInTag) {
   return inTag;
 }
 
-export function html(strings, ...values) {
-  let out = strings[0];
-  let inTag = endsInTag(strings[0], false);
-  for (let i = 0; i < values.length; i++) {
-    out += renderValue(values[i], inTag) + strings[i + 1];
-    inTag = endsInTag(strings[i + 1], inTag);
+// Per template (the same strings object at every call of one tagged literal): whether each
+// value stands inside a tag. It depends on the literal parts alone, so it is read once.
+const valuesInTag = new WeakMap();
+
+function inTagFlags(strings) {
+  let flags = valuesInTag.get(strings);
+  if (!flags) {
+    flags = [];
+    let inTag = false;
+    for (let i = 0; i < strings.length - 1; i++) flags.push(inTag = endsInTag(strings[i], inTag));
+    valuesInTag.set(strings, flags);
   }
+  return flags;
+}
+
+export function html(strings, ...values) {
+  const inTag = inTagFlags(strings);
+  let out = strings[0];
+  for (let i = 0; i < values.length; i++) out += renderValue(values[i], inTag[i]) + strings[i + 1];
   return new Markup(out);
 }

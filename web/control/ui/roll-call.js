@@ -16,7 +16,7 @@ import { closeDrawer } from './drawer.js';
 import { renderSidebar } from './sidebar.js';
 import { syncStage, syncStageDraw } from './stage-link.js';
 import { liftStageBlank } from './stage-blank.js';
-import { renderClassroom } from './classroom.js';
+import { renderDrawResult } from './classroom.js';
 import { renderMiniBar } from './mini-bar.js';
 import { playDrawAnimation } from './draw-animation.js';
 import { drawDuration } from './roll-call-views.js';
@@ -24,6 +24,7 @@ import { announcement } from './deck.js';
 import { announce } from './announce.js';
 import { playChime } from '../platform/audio.js';
 import { speak } from '../platform/speech.js';
+import { afterNextFrame } from '../platform/after-frame.js';
 
 export function runPick(isAbsent) {
   const cls = getCls();
@@ -50,9 +51,10 @@ export function runPick(isAbsent) {
 // Only what a settled draw changes is redrawn. Ctrl+, may have opened the settings during the
 // draw: that page stays in front, untouched.
 function showSettledDraw() {
-  renderSidebar();
-  if (routeShowsRollCall()) renderClassroom(true);
+  if (routeShowsRollCall()) renderDrawResult();
   renderMiniBar();
+  // The sidebar's count last, in a frame of its own (see renderDrawResult).
+  afterNextFrame(() => afterNextFrame(renderSidebar, 100), 100);
 }
 
 // One uninterrupted step, so nothing ever sees a half-committed draw. A class deleted, or

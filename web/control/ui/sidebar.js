@@ -1,7 +1,8 @@
-// The sidebar list: lobby, classes by category, tools, history and settings. Rebuilt whole each time.
+// The sidebar list: lobby, classes by category, tools, history and settings, drawn whole from the
+// state each time and patched where it changed.
 // Its entries navigate(); folding a category redraws the sidebar only.
 import { html } from './html.js';
-import { $, patchHtml } from './dom.js';
+import { $, patchParts } from './dom.js';
 import { state, update } from './store.js';
 import { session } from './session.js';
 import { TOOLS, icon } from './catalogue.js';
@@ -39,50 +40,41 @@ function classEntry(cls, inGroup, now) {
     <span class="side-dot${dot}"></span><span class="side-name">${cls.title}</span><span class="side-badge">${drawn}/${total}</span></button>`;
 }
 
+/** The classes' entries, under their categories' headings: one part per entry. */
 function classSection(q, now) {
   const groups = getClassGroups(state.classes, now);
   const headed = groups.length > 1 || (groups.length === 1 && groups[0].title !== OTHER_GROUP);
-  return groups.map((group) => {
+  return groups.flatMap((group) => {
     const titleHit = has(group.title, q);
     const matched = group.classes.filter((c) => !q || titleHit || has(c.title, q) || has(c.id, q));
-    if (matched.length === 0) return '';
+    if (matched.length === 0) return [];
     const open = q !== '' || !isFolded(group.title);
-    const list = open ? matched.map((c) => classEntry(c, headed, now)) : '';
+    const list = open ? matched.map((c) => classEntry(c, headed, now)) : [];
     if (!headed) return list;
-    return html`<button type="button" class="side-group${open ? ' open' : ''}" data-action="side-fold"
+    return [html`<button type="button" class="side-group${open ? ' open' : ''}" data-action="side-fold"
       data-group="${group.title}" aria-expanded="${open ? 'true' : 'false'}">
       <span class="side-chev">${icon('chevron')}</span><span class="side-name">${group.title}</span>
-      <span class="side-badge">${matched.length}</span></button>${list}`;
+      <span class="side-badge">${matched.length}</span></button>`, ...list];
   });
 }
 
-// The markup last written into each part: most redraws produce the same sidebar again, and
-// writing it anyway rebuilds some 600 elements with their style and layout.
-const shown = new WeakMap();
-
-function showSidebar(el, markup) {
-  if (!el) return;
-  const text = String(markup);
-  // A rebuild drops the focus; while it is in the part, the part is rebuilt as always.
-  const focusInside = el.contains(document.activeElement);
-  if (shown.get(el) === text && !focusInside) return;
-  patchHtml(el, text);
-  shown.set(el, text);
-}
-
+// Most redraws produce the same sidebar again; patchParts parses only the entries that changed
+// (one class's count after a draw), not some 600 elements.
 export function renderSidebar() {
   const q = searchText();
   const tools = TOOLS.filter((t) => !q || has(t.name, q));
-  showSidebar($('sideList'), html`
-    ${entry('welcome', 'welcome', '选班大厅')}
-    ${section('班级', state.classes.length)}
-    ${classSection(q, new Date())}
-    ${section('课堂工具', TOOLS.length)}
-    ${tools.map((t) => entry(toolRoute(t.id), t.id, t.name))}`);
-  showSidebar($('sideFoot'), html`
-    ${section('记录与设置')}
-    ${entry('history', 'history', '历史记录', state.history.length)}
-    ${entry('settings', 'settings', '设置', keyHint(','))}`);
+  patchParts($('sideList'), [
+    entry('welcome', 'welcome', '选班大厅'),
+    section('班级', state.classes.length),
+    ...classSection(q, new Date()),
+    section('课堂工具', TOOLS.length),
+    ...tools.map((t) => entry(toolRoute(t.id), t.id, t.name)),
+  ]);
+  patchParts($('sideFoot'), [
+    section('记录与设置'),
+    entry('history', 'history', '历史记录', state.history.length),
+    entry('settings', 'settings', '设置', keyHint(',')),
+  ]);
 }
 
 function classById(id) {

@@ -6,11 +6,14 @@ import { state } from './store.js';
 import { hasShell } from '../platform/shell.js';
 import { keyHint } from './key-hints.js';
 
+// A text is written only when it changes: each write lays the bar out and repaints it.
+function setText(el, text) {
+  if (el && el.textContent !== text) el.textContent = text;
+}
+
 export function setTopBar(title, subtitle) {
-  const titleEl = $('tbTitle');
-  const subEl = $('tbSub');
-  if (titleEl) titleEl.textContent = String(title ?? '');
-  if (subEl) subEl.textContent = String(subtitle ?? '');
+  setText($('tbTitle'), String(title ?? ''));
+  setText($('tbSub'), String(subtitle ?? ''));
 }
 
 function setToggle(id, label, isOn) {
