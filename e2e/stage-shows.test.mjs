@@ -300,15 +300,21 @@ test('in a browser a double-click toggles fullscreen; hint, close button and poi
     close: getComputedStyle(document.getElementById('closeBtn')).visibility,
     cursor: getComputedStyle(document.body).cursor,
   }));
+  // The pointer hides after two still seconds of the page's clock, which moves only when told:
+  // a slow machine cannot let them pass between two looks.
+  await pauseClock(page);
   assert.deepEqual(await state(), { fullscreen: false, hint: 'visible', close: 'visible', cursor: 'auto' });
   await page.mouse.dblclick(480, 400);
   await page.waitForFunction(() => document.body.classList.contains('fullscreen'));
   assert.deepEqual(await state(), { fullscreen: true, hint: 'hidden', close: 'hidden', cursor: 'auto' });
   await page.mouse.move(500, 300);
   assert.equal((await state()).close, 'visible', 'moving the pointer brings the close button back');
-  await page.waitForFunction(() => document.body.classList.contains('pointer-idle'), null, { timeout: 4000 });
+  await page.clock.runFor(1900);
+  assert.deepEqual(await state(), { fullscreen: true, hint: 'hidden', close: 'visible', cursor: 'auto' }, 'still under two seconds');
+  await page.clock.runFor(200);
   assert.deepEqual(await state(), { fullscreen: true, hint: 'hidden', close: 'hidden', cursor: 'none' });
-  await page.mouse.dblclick(480, 400);
+  // Elsewhere: clicks at the same spot this soon after the first pair would count as a third and fourth.
+  await page.mouse.dblclick(300, 200);
   await page.waitForFunction(() => !document.body.classList.contains('fullscreen'));
   assert.deepEqual(await state(), { fullscreen: false, hint: 'visible', close: 'visible', cursor: 'auto' });
   await close();

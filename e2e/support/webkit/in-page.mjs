@@ -9,7 +9,7 @@
  */
 export const PAGE_HOOKS = `(() => {
   if (window.__tavloPageErrors) return;
-  window.__tavloRealTimers = { setTimeout: setTimeout.bind(window), requestAnimationFrame: requestAnimationFrame.bind(window) };
+  window.__tavloRealTimers = { setTimeout: setTimeout.bind(window), requestAnimationFrame: requestAnimationFrame.bind(window), now: Date.now.bind(Date) };
   for (const name of ['click', 'showPicker']) {
     const original = HTMLInputElement.prototype[name];
     if (!original) continue;

@@ -178,11 +178,12 @@ export class WebKitPage {
     for (;;) {
       const out = await this.script(`async (arg, budget) => {
         const wait = (ms) => new Promise((ok) => (window.__tavloRealTimers?.setTimeout ?? setTimeout)(ok, ms));
-        const end = Date.now() + budget;
+        const now = window.__tavloRealTimers?.now ?? Date.now;
+        const end = now() + budget;
         for (;;) {
           const v = await (${callable(fn)})(arg);
           if (v) return { done: true, v };
-          if (Date.now() >= end) return { done: false };
+          if (now() >= end) return { done: false };
           await wait(20);
         }
       }`, arg, Math.max(0, Math.min(1000, deadline - Date.now())));
