@@ -121,14 +121,19 @@ describe('a save that does not reach the disk', () => {
     }
     // Whichever kept the last change, local storage or the backup written while saves failed,
     // the next start has all four draws.
+    const backups = join(dataDir, 'backups');
+    const seen = () => readdirSync(backups).map((n) => `${n}: ${draws(JSON.parse(readFileSync(join(backups, n), 'utf8')))}`);
     const third = await startAutomatedTavlo({ display, home });
     try {
-      await waitFor('the four draws on the started page', async () => (await drawnInClass(third)) === 4, { timeoutMs: 60000 });
+      await waitFor('the four draws on the started page', async () => (await drawnInClass(third)) === 4, { timeoutMs: 60000 })
+        .catch(async (err) => assert.fail(`${err.message}: the page shows ${await drawnInClass(third)}, `
+          + `${draws(await storedState(home))} stored; ${seen().join(', ')}`));
+      // A record the page took from a backup reaches WebKit's store a moment after it shows.
+      await waitForState(home, 'the four draws in local storage', (s) => draws(s) === 4, { timeoutMs: 30000 })
+        .catch(async (err) => assert.fail(`${err.message}: ${draws(await storedState(home))} stored; ${seen().join(', ')}`));
     } finally {
       assert.equal(await third.stop(), 0, third.stderr);
     }
-    const backups = join(dataDir, 'backups');
-    const seen = readdirSync(backups).map((n) => `${n}: ${draws(JSON.parse(readFileSync(join(backups, n), 'utf8')))}`);
-    assert.equal(draws(await storedState(home)), 4, seen.join('\n'));
+    assert.equal(draws(await storedState(home)), 4, seen().join('\n'));
   });
 });
