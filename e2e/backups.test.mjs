@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchBrowser, openPage, storedState, shellCalls } from './support/harness.mjs';
+import { waitFor } from './rosters-helpers.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -174,7 +175,7 @@ test('a restore whose backup of the current record fails is refused and changes 
   const before = JSON.stringify(await storedState(page));
   await group.locator('.set-row', { hasText: '2026-05-19 09:00:00' }).locator('button:text-is("恢复")').click();
   await page.waitForFunction(() => (window.__shellCalls ?? []).some((c) => c.name === 'backup_now'));
-  await page.waitForTimeout(300);
+  await waitFor(() => dialogs.length >= 2).catch(() => assert.fail(`no refusal after the confirmation: ${dialogs.join('\n')}`));
   assert.equal(dialogs.length, 2, dialogs.join('\n'));
   assert.match(dialogs[1], /^恢复失败：当前的名单、历史与统计无法先备份（磁盘空间已满），为了不丢失它们，没有恢复。$/);
   assert.equal(JSON.stringify(await storedState(page)), before);

@@ -138,11 +138,14 @@ test('tool results reach the stage with the class they belong to, and the countd
   await page.click('[data-action="timer-preset"][data-value="30"]');
   await stage.waitForFunction(() => document.querySelector('#card .clock')?.textContent === '00:30');
   await page.click('[data-action="timer-toggle"]');
-  await stage.waitForFunction(() => document.querySelector('#card .clock')?.textContent === '00:28', null, { timeout: 4000 });
-  // The two pages tick on clocks of their own: read a moment apart on a busy machine, they may
-  // be a second apart, never more.
-  const control = Number((await page.locator('#timerTime').textContent()).split(':')[1]);
-  assert.ok(Math.abs(control - 28) <= 1, `the control page shows 00:${control} beside the stage's 00:28`);
+  const seconds = async (of, css) => Number((await of.locator(css).textContent()).split(':')[1]);
+  await stage.waitForFunction(() => Number(document.querySelector('#card .clock')?.textContent.split(':')[1]) <= 28);
+  // The two pages tick on clocks of their own, a second apart at most: the stage's time lies
+  // between two readings of the control page's, however long a busy machine takes to read them.
+  const early = await seconds(page, '#timerTime');
+  const shown = await seconds(stage, '#card .clock');
+  const late = await seconds(page, '#timerTime');
+  assert.ok(shown <= early + 1 && shown >= late - 1, `the stage shows 00:${shown} beside the control page's 00:${early} … 00:${late}`);
   await page.click('[data-action="timer-toggle"]');
   await stage.waitForFunction(() => document.getElementById('card').dataset.timer === 'paused');
   const paused = await stage.locator('#card .clock').textContent();
