@@ -9,7 +9,7 @@ BUILD_PKGS=(cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrot
 RUN_PKGS=(fonts-noto-cjk fonts-noto-color-emoji espeak-ng-data)
 TEST_PKGS=(xvfb openbox xdotool x11-utils x11-xserver-utils xserver-xorg-video-dummy xserver-xorg-core
   imagemagick sqlite3 dbus-daemon at-spi2-core libatspi2.0-dev chromium webkit2gtk-driver fonts-noto-cjk desktop-file-utils appstream dpkg-dev file clang-format
-  shared-mime-info)
+  shared-mime-info libxtst-dev)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 # Node.js builds the pages; Debian's own is used only where none is installed yet.

@@ -5,7 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { frameExtents, sendKeys, startDisplay, stopDisplay, waitFor, windowGeometry, x } from './support.mjs';
-import { removeHome } from './support-page.mjs';
+import { doubleClick, removeHome } from './support-page.mjs';
 import { startAutomatedTavlo } from './support-automation.mjs';
 
 const CASES = [
@@ -63,7 +63,7 @@ for (const { what, screen, scale } of CASES) {
       await x(display, 'xdotool', ['mousemove', String(px), String(py)]);
       await waitFor('the pointer on the title bar', async () =>
         (await x(display, 'xdotool', ['getmouselocation'])).startsWith(`x:${px} y:${py} `));
-      await x(display, 'xdotool', ['click', '--repeat', '2', '--delay', '80', '1']);
+      await doubleClick(display);
       const full = await waitFor('the maximised window', async () => {
         const b = await outer(display, id);
         return b.right - b.x >= screen.width - 2 && b.bottom - b.y >= screen.height - 2 && b;

@@ -5,6 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { frameExtents, sendKeys, startDisplay, stopDisplay, waitFor, windowGeometry, x, xprop } from './support.mjs';
 import { STAGE_TITLE, startAutomatedTavlo } from './support-automation.mjs';
+import { doubleClick } from './support-page.mjs';
 
 async function stageWindows(display) {
   const out = await x(display, 'xdotool', ['search', '--onlyvisible', '--name', `^${STAGE_TITLE}$`]).catch(() => '');
@@ -96,9 +97,11 @@ describe('stage window without an external monitor', () => {
       return g.width === 960 && g.height === 620;
     });
     await waitFor('the hint to come back', hintShown);
-    await x(display, 'xdotool', ['mousemove', '--window', id, '480', '400', 'click', '--repeat', '2', '--delay', '80', '1']);
+    await x(display, 'xdotool', ['mousemove', '--sync', '--window', id, '480', '400']);
+    await doubleClick(display);
     await waitFor('a double-click to make it fullscreen', async () => (await fullscreen()) && covers());
-    await x(display, 'xdotool', ['mousemove', '--window', id, '960', '700', 'click', '--repeat', '2', '--delay', '80', '1']);
+    await x(display, 'xdotool', ['mousemove', '--sync', '--window', id, '960', '700']);
+    await doubleClick(display);
     await waitFor('a double-click to leave fullscreen', async () => !(await fullscreen()));
   });
 

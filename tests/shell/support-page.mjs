@@ -34,6 +34,18 @@ export async function buildTestProgram(name, libraries = ['gtk+-3.0']) {
   return { bin, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }
 
+let doubleClicker;
+
+/** A double click with the primary button where the pointer is, its two clicks never apart (double-click.c). */
+export async function doubleClick(display) {
+  doubleClicker ??= buildTestProgram('double-click', ['x11', 'xtst']).then((program) => {
+    process.on('exit', program.remove);
+    return program;
+  });
+  const { bin } = await doubleClicker;
+  await x(display, bin, []);
+}
+
 /** Starts a test program; resolves once it printed "ready" and its window titled `title` is on screen. */
 export async function startTestProgram(display, bin, args, title) {
   const child = spawn(bin, args, { env: { ...process.env, DISPLAY: display.name, GDK_BACKEND: 'x11' },
