@@ -52,6 +52,34 @@ test('Ctrl+Enter on "classroom" and Ctrl+Shift+R on a class route start a draw',
   }
 });
 
+test('a held key acts once: the repeats it sends keep their default dropped and do nothing more', async () => {
+  const { page, close } = await openPage(browser, server, { state: { selected: 'cls:C101', activeClassId: 'C101', classes: demo() } });
+  const repeats = async (key) => {
+    const dropped = [];
+    for (let i = 0; i < 3; i++) dropped.push(await keyDown(page, { ...key, repeat: true }));
+    return dropped;
+  };
+  const drawn = (count) => page.waitForFunction((n) => !document.getElementById('deckLed')?.classList.contains('busy')
+    && document.querySelector('.side-item.active .side-badge')?.textContent === `${n}/20`, count);
+  const draw = { key: 'Enter', ctrlKey: true };
+  assert.equal(await keyDown(page, draw), true);
+  await drawn(1);
+  // Held on past the end of the draw: no second one starts.
+  assert.deepEqual(await repeats(draw), [true, true, true]);
+  assert.equal(await rolling(page), false, 'a repeat started a draw');
+  assert.equal(await keyDown(page, draw), true);
+  await drawn(2);
+  const undo = { key: 'z', ctrlKey: true };
+  assert.equal(await keyDown(page, undo), true);
+  assert.deepEqual(await repeats(undo), [true, true, true]);
+  await drawn(1);
+  const mini = { key: 'F', ctrlKey: true, shiftKey: true };
+  assert.equal(await keyDown(page, mini), true);
+  assert.deepEqual(await repeats(mini), [true, true, true]);
+  assert.equal(await page.evaluate(() => document.body.classList.contains('mini-mode')), true, 'the capsule stays');
+  await close();
+});
+
 test('Ctrl+, opens the settings from anywhere, the search box included', async () => {
   const { page, close } = await openPage(browser, server);
   await page.focus('#searchIn');

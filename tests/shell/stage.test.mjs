@@ -3,7 +3,7 @@
 // stage shows is read from its page, where it is and how it is stacked from the window system.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { frameExtents, sendKeys, startDisplay, stopDisplay, waitFor, windowGeometry, x, xprop } from './support.mjs';
+import { frameExtents, sendKeys, sleep, startDisplay, stopDisplay, waitFor, windowGeometry, x, xprop } from './support.mjs';
 import { STAGE_TITLE, startAutomatedTavlo } from './support-automation.mjs';
 import { doubleClick } from './support-page.mjs';
 
@@ -103,6 +103,38 @@ describe('stage window without an external monitor', () => {
     await x(display, 'xdotool', ['mousemove', '--sync', '--window', id, '960', '700']);
     await doubleClick(display);
     await waitFor('a double-click to leave fullscreen', async () => !(await fullscreen()));
+  });
+
+  test('F11 held down toggles once, however many repeats the keyboard sends', async () => {
+    const { id } = stage;
+    const fullscreen = async () => /_NET_WM_STATE_FULLSCREEN/.test(await xprop(display, id, '_NET_WM_STATE'));
+    await tavlo.switchTo(stage.handle);
+    await waitFor('the framed preview with its hint', hintShown);
+    // Every change of the page's fullscreen state, as the shell reports it.
+    await tavlo.script(() => {
+      window.__flips = 0;
+      new MutationObserver(() => {
+        const on = document.body.classList.contains('fullscreen');
+        if (on !== window.__on) window.__flips += 1;
+        window.__on = on;
+      }).observe(document.body, { attributes: true, attributeFilter: ['class'] });
+      window.__on = document.body.classList.contains('fullscreen');
+    });
+    await x(display, 'xdotool', ['windowactivate', '--sync', id]);
+    await x(display, 'xset', ['r', 'rate', '150', '40']);
+    try {
+      await x(display, 'xdotool', ['keydown', 'F11']);
+      await sleep(1000);  // the hold itself: repeats from 150 ms on
+      await x(display, 'xdotool', ['keyup', 'F11']);
+    } finally {
+      await x(display, 'xset', ['r', 'off']);
+    }
+    await waitFor('the held F11 to make it fullscreen', fullscreen);
+    // A single press after it: its answer comes after whatever the held key caused.
+    await sendKeys(display, id, 'F11');
+    await waitFor('F11 to leave fullscreen', async () => !(await fullscreen()));
+    await waitFor('the hint back', hintShown);
+    assert.equal(await tavlo.script(() => window.__flips), 2, 'fullscreen once, framed once');
   });
 
   test('Esc in the stage closes it, and the main window stays', async () => {

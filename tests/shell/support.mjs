@@ -56,6 +56,10 @@ export async function x(display, tool, args) {
   return stdout;
 }
 
+// xdotool sends a key's press and release apart: on a busy machine the server can take a stalled
+// sender for a held key and repeat its press. A test that holds a key turns repeats on itself.
+const keyRepeatOff = (display) => x(display, 'xset', ['r', 'off']);
+
 async function startWindowManager(display) {
   display.wm = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: display.name }, stdio: 'ignore' });
   await waitFor('openbox', async () => /_NET_SUPPORTING_WM_CHECK\(WINDOW\)/.test(
@@ -94,6 +98,7 @@ export async function startDisplay({ width = 1920, height = 1080 } = {}) {
     const display = { server, width, height };
     try {
       display.name = await readDisplayNumber(server, 'Xvfb');
+      await keyRepeatOff(display);
       await startWindowManager(display);
       return display;
     } catch (error) {
@@ -146,6 +151,7 @@ async function startDualDisplayOnce(monitors) {
     rmSync(dir, { recursive: true, force: true });
     throw error;
   }
+  await keyRepeatOff(display);
   await startWindowManager(display);
   return display;
 }

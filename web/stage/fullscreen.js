@@ -49,7 +49,7 @@ export function initFullscreen(body, shell) {
     document.addEventListener('keydown', (e) => {
       if (e.key !== 'F11') return;
       e.preventDefault();
-      toggle();
+      if (!e.repeat) toggle();  // held down, once
     });
     document.addEventListener('dblclick', (e) => {
       if (e.target instanceof Element && e.target.closest('button')) return;

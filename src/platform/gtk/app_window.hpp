@@ -49,6 +49,7 @@ struct AppWindow {
   guint size_source = 0;  // the one timer that holds the asked size for a while (window_size.cpp)
   int size_checks_left = 0;
   PressRecord last_press;
+  bool fullscreen_key_down = false;        // F11 held: its key repeats do not toggle again (fullscreen_keys.cpp)
   GdkDragContext* drop_context = nullptr;  // compared only, never dereferenced
   std::vector<std::string> drop_uris;
 };

@@ -28,10 +28,25 @@ void toggle(AppWindow& w) {
 
 void report(AppWindow& w, bool on) { emit_event(w, "stage-fullscreen", nlohmann::ordered_json{{"fullscreen", on}}); }
 
+// A held key repeats its press (without releases between, as GDK asks of X): one toggle per
+// press, or the window would flicker between framed and fullscreen while F11 is down.
 gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
   if (event->keyval != GDK_KEY_F11 || (event->state & gtk_accelerator_get_default_mod_mask())) return FALSE;
-  toggle(*static_cast<AppWindow*>(data));
+  auto& w = *static_cast<AppWindow*>(data);
+  if (!w.fullscreen_key_down) toggle(w);
+  w.fullscreen_key_down = true;
   return TRUE;
+}
+
+gboolean on_key_release(GtkWidget*, GdkEventKey* event, gpointer data) {
+  if (event->keyval == GDK_KEY_F11) static_cast<AppWindow*>(data)->fullscreen_key_down = false;
+  return FALSE;
+}
+
+// A key let go of while another window has the focus sends this one no release.
+gboolean on_focus_out(GtkWidget*, GdkEventFocus*, gpointer data) {
+  static_cast<AppWindow*>(data)->fullscreen_key_down = false;
+  return FALSE;
 }
 
 // The page still gets the clicks; only the double press toggles.
@@ -56,6 +71,8 @@ void on_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 void add_fullscreen_keys(AppWindow& window) {
   g_signal_connect(window.window, "key-press-event", G_CALLBACK(on_key), &window);
+  g_signal_connect(window.window, "key-release-event", G_CALLBACK(on_key_release), &window);
+  g_signal_connect(window.window, "focus-out-event", G_CALLBACK(on_focus_out), &window);
   g_signal_connect(window.window, "window-state-event", G_CALLBACK(on_state), &window);
   g_signal_connect(window.view, "button-press-event", G_CALLBACK(on_press), &window);
   g_signal_connect(window.view, "load-changed", G_CALLBACK(on_load), &window);

@@ -8,28 +8,16 @@ import { closeDrawer } from './drawer.js';
 import { isEditorOpen, closeRosterEditor } from './roster-editor.js';
 import { navigate, isClassRoute } from './routes.js';
 
-// Returns true when the keys applied, so that their default action is dropped.
-function applyShortcut(event) {
+// What the keys do here, or null where they are no shortcut.
+function shortcutFor(event) {
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
   // Shift turns the comma into another character on most layouts; the physical key still counts.
-  if (key === ',' || event.code === 'Comma') {
-    navigate('settings');
-    return true;
-  }
-  if (event.shiftKey && key === 'f') {
-    setMiniMode(!session.miniActive);
-    return true;
-  }
+  if (key === ',' || event.code === 'Comma') return () => navigate('settings');
+  if (event.shiftKey && key === 'f') return () => setMiniMode(!session.miniActive);
   const route = state.selected;
-  if ((key === 'Enter' || key === 'r') && (isClassRoute(route) || route === 'classroom')) {
-    runPick(false);
-    return true;
-  }
-  if (key === 'z' && isClassRoute(route)) {
-    undoPick();
-    return true;
-  }
-  return false;
+  if ((key === 'Enter' || key === 'r') && (isClassRoute(route) || route === 'classroom')) return () => runPick(false);
+  if (key === 'z' && isClassRoute(route)) return undoPick;
+  return null;
 }
 
 function onKeyDown(event) {
@@ -42,7 +30,11 @@ function onKeyDown(event) {
     else closeDrawer();
   }
   if (!event.ctrlKey && !event.metaKey) return;
-  if (applyShortcut(event)) event.preventDefault();
+  const shortcut = shortcutFor(event);
+  if (!shortcut) return;
+  event.preventDefault();
+  // A held key repeats: the capsule would flicker in and out, and draws or undos run on.
+  if (!event.repeat) shortcut();
 }
 
 export function initShortcuts() {
