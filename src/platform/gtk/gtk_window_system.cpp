@@ -118,7 +118,9 @@ WebKitWebView* GtkWindowSystem::view(const std::string& label) {
 
 bool GtkWindowSystem::exists(const std::string& label) { return find(label) != nullptr; }
 
-Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
+Result<> GtkWindowSystem::create(const WindowSpec& new_window) { return create_with_min(new_window, 0, 0); }
+
+Result<> GtkWindowSystem::create_with_min(const WindowSpec& new_window, int min_width, int min_height) {
   if (find(new_window.label)) return Error{"a window labelled \"" + new_window.label + "\" already exists"};
   if (!main_label_.empty() && !find(main_label_)) return Error{"the main window is gone"};
 
@@ -128,6 +130,8 @@ Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
   w->commands = commands_;
   w->width = new_window.width;
   w->height = new_window.height;
+  w->min_width = min_width;
+  w->min_height = min_height;
   build_app_view(*w, {context_, settings_, policies_});
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -136,6 +140,7 @@ Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
   gtk_window_set_decorated(window, new_window.decorated);
   std::tie(w->width, w->height) = fit_on_monitor(*w, new_window.width, new_window.height);
   gtk_window_set_default_size(window, w->width, w->height);
+  if (min_width > 0 || min_height > 0) apply_size_hints(*w);
   if (new_window.position) gtk_window_move(window, new_window.position->first, new_window.position->second);
   else gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view));
@@ -152,8 +157,7 @@ Result<> GtkWindowSystem::create(const WindowSpec& new_window) {
 
 Result<> GtkWindowSystem::create_main(const WindowSpec& new_window, int min_width, int min_height) {
   main_label_.clear();
-  if (Result<> created = create(new_window); !created) return created;
-  return set_min_size(new_window.label, min_width, min_height);
+  return create_with_min(new_window, min_width, min_height);
 }
 
 void GtkWindowSystem::on_destroy(GtkWidget* widget, gpointer data) {

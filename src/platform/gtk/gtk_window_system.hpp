@@ -57,6 +57,9 @@ class GtkWindowSystem final : public WindowSystem {
   Result<> open_download_folder() override;
 
  private:
+  // The window is shown with its minimum size already in its hints: set after the map, the
+  // window manager saw it a moment without one.
+  Result<> create_with_min(const WindowSpec& new_window, int min_width, int min_height);
   AppWindow* find(const std::string& label);
   Result<> apply(const std::string& label, const std::function<void(AppWindow&)>& change);
   static void on_destroy(GtkWidget* widget, gpointer data);
