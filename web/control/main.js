@@ -1,6 +1,6 @@
 // Start-up, in order: state, stage channel, wiring, appearance, shortcuts, service worker, first
-// render, then the look for a backup newer than the stored record.
-import { loadState } from './ui/store.js';
+// render, then the look for a backup newer than the stored record, and the sound output warmed.
+import { loadState, state } from './ui/store.js';
 import { startFromNewerBackup } from './ui/backup-start.js';
 import { initSaveStatus } from './ui/save-status.js';
 import { installActionDispatch } from './ui/actions.js';
@@ -16,6 +16,7 @@ import { initRosterImport } from './ui/roster-import.js';
 import { initExportToasts } from './ui/export-toast.js';
 import { initTheme, applyStageScale, applyAppearance } from './ui/theme.js';
 import { initServiceWorker } from './platform/service-worker.js';
+import { warmAudio } from './platform/audio.js';
 
 loadState();
 initSaveStatus();
@@ -36,3 +37,5 @@ initRemoteKeys();
 initServiceWorker();
 renderAll();
 startFromNewerBackup();
+// Once the page is up, so that the first draw's first tick does not wait for the sound output.
+setTimeout(() => warmAudio(state), 1000);

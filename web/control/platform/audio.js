@@ -3,6 +3,7 @@
 // Each call gets the sound settings, `{ soundOn, soundVolume }` (the state record will do).
 
 let context = null;
+let warmed = false;
 
 // The slider holds 0 to 1; a hand-edited record must not blast a classroom.
 function volume(settings) {
@@ -22,6 +23,23 @@ function audio(settings) {
     try { Promise.resolve(context.resume()).catch(() => {}); } catch { /* scheduled anyway */ }
   }
   return context;
+}
+
+/**
+ * Starts the sound output before the first tick needs it: WebKitGTK builds its output when a
+ * context plays its first sound, some 200 ms on the page's thread, which froze the first draw's
+ * roll. One frame of silence does it unheard. With sound off nothing is made.
+ */
+export function warmAudio(settings) {
+  const ctx = audio(settings);
+  if (!ctx || warmed) return;
+  warmed = true;
+  try {
+    const source = ctx.createBufferSource();
+    source.buffer = ctx.createBuffer(1, 1, ctx.sampleRate);
+    source.connect(ctx.destination);
+    source.start();
+  } catch { /* silence either way */ }
 }
 
 function tone(ctx, type, frequency, gainAtStart, start, fadeEnd, stopAt) {

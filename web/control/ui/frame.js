@@ -20,6 +20,7 @@ import { renderMiniBar, setMiniMode } from './mini-bar.js';
 import { openFilePicker } from './roster-import.js';
 import { openStage, stageFollowsClass } from './stage-link.js';
 import { applyAppearance, renderedTheme } from './theme.js';
+import { warmAudio } from '../platform/audio.js';
 import './roll-call.js';
 
 // A control the teacher is in keeps the focus across the rebuild (see setHtml).
@@ -58,7 +59,10 @@ defineActions('click', {
   'top-import': () => openFilePicker(),
   'top-mini': () => setMiniMode(!session.miniActive),
   'top-stage': () => openStage(),
-  'top-sound': () => flip('soundOn'),
+  'top-sound': () => {
+    flip('soundOn');
+    warmAudio(state);
+  },
   'top-speech': () => flip('speechOn'),
   'top-theme': () => update((s) => { s.appearance = renderedTheme() === 'dark' ? 'light' : 'dark'; }, () => {
     applyAppearance();

@@ -7,7 +7,7 @@ import { defineActions } from './actions.js';
 import { renderAll } from './redraw.js';
 import { ACCENTS, accentEntry, applyAppearance, applyAccentColor } from './theme.js';
 import { syncTB } from './top-bar.js';
-import { playTick, playChime } from '../platform/audio.js';
+import { playTick, playChime, warmAudio } from '../platform/audio.js';
 import { speak, getZhVoices } from '../platform/speech.js';
 import { section, row, switchCtl, segCtl, setButton } from './settings-rows.js';
 import { sliderCtl, resendStage } from './settings-sliders.js';
@@ -99,6 +99,7 @@ function toggle(_event, el) {
   if (!SWITCH_FIELDS.has(field)) return;
   update((s) => { s[field] = !s[field]; });
   if (TOP_BAR_FIELDS.has(field)) syncTB();
+  if (field === 'soundOn') warmAudio(state);
 }
 
 function chooseSegment(_event, el) {
