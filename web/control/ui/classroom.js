@@ -97,7 +97,7 @@ function classroomView(pop, wanted = ALL) {
 /** The page's box for its sections, made afresh when another page was shown. */
 function classroomBox(root) {
   const box = root.firstElementChild;
-  if (root.childNodes.length === 1 && box.classList.contains('classroom')) return box;
+  if (root.childNodes.length === 1 && box?.classList.contains('classroom')) return box;
   root.innerHTML = '<div class="classroom"></div>';
   return root.firstElementChild;
 }
