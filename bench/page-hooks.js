@@ -6,6 +6,8 @@ import { renderSidebar } from '../web/control/ui/sidebar.js';
 import { save, state, recordText, logHist } from '../web/control/ui/store.js';
 import { hasShell, invoke } from '../web/control/platform/shell.js';
 
+const STORE_KEY = 'tavlo_web_v41_state';
+const PROBE_KEY = 'tavlo_bench_write_probe';
 let storedText = null;
 // Two records a save apart: an engine may skip writing a value equal to the stored one.
 let otherText = null;
@@ -66,4 +68,62 @@ window.__tavloBench = {
     logHist('点名', cls.title, `${student.no} ${student.name}`, { clsId: cls.id, students: [{ no: student.no, name: student.name }] });
   },
   setRoute(route) { state.selected = route; },
+  writeCosts,
 };
+
+// A text read whole, so that only the write is timed, not the engine copying a text's pieces.
+const whole = (text) => { text.isWellFormed(); return text; };
+// The same JSON value with every character past ASCII written as a \uXXXX escape: a text of one
+// byte per character, as engines may keep and send it, and longer.
+const escapedJson = (text) => text.replace(/[\u007f-\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+
+/**
+ * What one local-storage write of a text the record's size costs, by what the text is and what
+ * the key holds: per variant and batch, the mean time of the write alone. The variants take turns
+ * within each batch, so a change in the machine's load falls on all of them.
+ */
+async function writeCosts({ runs, calls }) {
+  const record = whole(recordText(state));
+  const escaped = whole(escapedJson(record));
+  // Two texts of one value each (JSON allows the trailing space): an engine may skip a write of
+  // the value it holds already.
+  const twoOf = (text) => [text, whole(`${text} `)];
+  const variants = [
+    { name: 'the record text', texts: twoOf(record), key: STORE_KEY },
+    { name: 'non-ASCII escaped', texts: twoOf(escaped), key: STORE_KEY },
+    { name: 'one byte, same length', texts: twoOf(whole(record.replace(/[^\0-\x7f]/g, '?'))), key: PROBE_KEY },
+    { name: 'the stored value again', texts: [record, record], key: STORE_KEY },
+    { name: 'into an empty key', texts: twoOf(record), key: PROBE_KEY, emptied: true },
+  ];
+  for (const v of variants) v.means = [];
+  for (let r = 0; r < runs; r++) {
+    for (const v of variants) {
+      if (v.texts[0] === v.texts[1]) localStorage.setItem(v.key, v.texts[0]);
+      let spent = 0;
+      for (let i = 0; i < calls; i++) {
+        const t0 = performance.now();
+        localStorage.setItem(v.key, v.texts[i % 2]);
+        spent += performance.now() - t0;
+        if (v.emptied) localStorage.removeItem(v.key);
+      }
+      v.means.push(spent / calls);
+      localStorage.removeItem(PROBE_KEY);
+    }
+    await new Promise((ok) => setTimeout(ok, 30));
+  }
+  localStorage.setItem(STORE_KEY, record);
+  const escaping = [];
+  for (let r = 0; r < runs; r++) {
+    const t0 = performance.now();
+    whole(escapedJson(`${record} `));
+    escaping.push(performance.now() - t0);
+  }
+  let nonAscii = 0;
+  for (let i = 0; i < record.length; i++) if (record.charCodeAt(i) > 0x7f) nonAscii += 1;
+  return {
+    chars: { record: record.length, escaped: escaped.length, nonAscii },
+    sameValue: JSON.stringify(JSON.parse(escaped)) === record,
+    variants: variants.map(({ name, texts, means }) => ({ name, chars: texts[0].length, means })),
+    escaping,
+  };
+}

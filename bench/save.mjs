@@ -8,6 +8,10 @@
 // save, and its hand-over too where that runs before the next frame.
 //   node bench/save.mjs [--runs N] [--against REV]
 // --against REV measures the page as it was at REV in the same run, printed as "before".
+// Then, per engine, what a write of the record's size costs by what it is made of: the record's
+// text; the same JSON value with its non-ASCII characters as \u escapes (one byte per character,
+// longer); a one-byte text of the record's length; the value the key holds already; a key that
+// holds nothing (no old value to replace); and what escaping the whole text costs.
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { launchBrowser, openPage, repoRoot, startServer } from '../e2e/support/harness.mjs';
@@ -61,6 +65,17 @@ const show = (xs) => {
   return `${s.median.toFixed(3)} ms (${s.min.toFixed(3)}–${s.max.toFixed(3)}) p95 ${s.p95.toFixed(3)}`.padEnd(34);
 };
 
+async function printWriteCosts(page, raw) {
+  const costs = await page.evaluate((options) => window.__tavloBench.writeCosts?.(options), { runs: RUNS, calls: CALLS_PER_RUN });
+  if (!costs) return;
+  raw['write costs'] = costs;
+  const { record, escaped, nonAscii } = costs.chars;
+  console.log(`  local storage, one write by text (${record} characters, ${(100 * nonAscii / record).toFixed(1)} % non-ASCII; `
+    + `escaped ${escaped}, ${costs.sameValue ? 'the same' : 'NOT the same'} value for JSON.parse):`);
+  for (const { name, chars, means } of costs.variants) console.log(`    ${name.padEnd(24)} ${show(means)} ${chars} characters`);
+  console.log(`    ${'escaping the text'.padEnd(24)} ${show(costs.escaping)} the whole text, once`);
+}
+
 async function main() {
   const server = await startServer(await buildBenchPage(undefined, join(repoRoot, 'build', 'bench-web-shell'), { underShell: true }));
   const baseServer = AGAINST ? await startServer(await buildBaselinePage(AGAINST, { underShell: true })) : null;
@@ -107,6 +122,7 @@ async function main() {
         console.log(`  ${'click, to its frame'.padEnd(20)} ${show(clickNow)}${pages[1] ? `  | before: ${show(clickBefore)}` : ''}`
           + `  ${verdict(summary(clickNow).median, TARGET_MS)}`);
         console.log(`  ${''.padEnd(20)} now: ${when(0)}${pages[1] ? `; before: ${when(1)}` : ''}`);
+        await printWriteCosts(pages[0].page, raw[engine]);
         for (const { errors, close } of pages) {
           if (errors.length) console.log(`  page errors: ${errors.map(String).join('; ')}`);
           await close();
