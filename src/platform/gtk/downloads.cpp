@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "app/download_name.hpp"
+#include "platform/environment/shell_environment.hpp"
 #include "platform/gtk/bridge.hpp"
-#include "platform/gtk/engine_fonts.hpp"
 
 namespace tavlo::gtk {
 namespace {
@@ -114,7 +114,7 @@ Result<> open_last_download_folder() {
   g_autoptr(GFile) folder = g_file_new_for_path(last_folder().c_str());
   g_autofree gchar* uri = g_file_get_uri(folder);
   g_autoptr(GError) error = nullptr;
-  if (!launch_default_for_uri(uri, &error)) return Error{error ? error->message : "no file manager"};
+  if (!environment::launch_default_for_uri(uri, &error)) return Error{error ? error->message : "no file manager"};
   return {};
 }
 

@@ -2,22 +2,14 @@
 
 #include <glib/gstdio.h>
 
-#include <optional>
 #include <string>
 
 #include "app/config.hpp"
+#include "platform/environment/shell_environment.hpp"
 #include "platform/fontconfig/engine_fonts.hpp"
 
 namespace tavlo::gtk {
 namespace {
-
-constexpr const char* kVariable = "FONTCONFIG_FILE";
-
-// What FONTCONFIG_FILE held when Tavlo started, once the engine's file has replaced it.
-std::optional<std::optional<std::string>>& teachers_setting() {
-  static std::optional<std::optional<std::string>> setting;
-  return setting;
-}
 
 // The session's runtime folder, gone at logout; the cache folder where there is none.
 std::string config_file_path() {
@@ -39,18 +31,7 @@ std::string config_file_path() {
 void narrow_engine_font_lookups() {
   const std::string path = config_file_path();
   if (path.empty() || !fonts::write_narrowing_config(path)) return;
-  const gchar* before = g_getenv(kVariable);
-  teachers_setting() = before ? std::optional<std::string>(before) : std::nullopt;
-  g_setenv(kVariable, path.c_str(), TRUE);
-}
-
-gboolean launch_default_for_uri(const char* uri, GError** error) {
-  g_autoptr(GAppLaunchContext) context = g_app_launch_context_new();
-  if (const auto& setting = teachers_setting()) {
-    if (*setting) g_app_launch_context_setenv(context, kVariable, (*setting)->c_str());
-    else g_app_launch_context_unsetenv(context, kVariable);
-  }
-  return g_app_info_launch_default_for_uri(uri, context, error);
+  environment::set_for_shell("FONTCONFIG_FILE", path.c_str());
 }
 
 }  // namespace tavlo::gtk

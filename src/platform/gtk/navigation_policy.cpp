@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/config.hpp"
-#include "platform/gtk/engine_fonts.hpp"
+#include "platform/environment/shell_environment.hpp"
 
 namespace tavlo::gtk {
 namespace {
@@ -18,7 +18,7 @@ bool is_own_blob(std::string_view uri) { return uri.starts_with("blob:") && conf
 
 void open_in_browser(std::string_view uri) {
   if (!is_web_address(uri)) return;
-  launch_default_for_uri(std::string(uri).c_str(), nullptr);
+  environment::launch_default_for_uri(std::string(uri).c_str(), nullptr);
 }
 
 std::string_view action_uri(WebKitNavigationAction* action) {

@@ -11,6 +11,7 @@
 #include "app/config.hpp"
 #include "app/local_store.hpp"
 #include "app/store_check.hpp"
+#include "platform/environment/shell_environment.hpp"
 #include "platform/gtk/automation.hpp"
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/engine_fonts.hpp"
@@ -48,7 +49,7 @@ std::string data_folder() {
 Result<> open_in_file_manager(const std::string& folder) {
   g_autoptr(GError) error = nullptr;
   g_autofree gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
-  if (uri && launch_default_for_uri(uri, &error)) return {};
+  if (uri && environment::launch_default_for_uri(uri, &error)) return {};
   return Error{std::string("无法打开文件管理器：") + (error ? error->message : folder)};
 }
 
@@ -84,6 +85,7 @@ Result<> run_shell() {
   gdk_set_allowed_backends("x11,*");
   // Before GTK's threads start, which read the environment the engine's processes inherit.
   narrow_engine_font_lookups();
+  leave_display_gl_unprobed();
   g_set_prgname(app_id.c_str());
   g_set_application_name(std::string(kConfig.identity.product).c_str());
   if (!gtk_init_check(nullptr, nullptr))

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/config.hpp"
+#include "platform/environment/shell_environment.hpp"
 #include "platform/gtk/scheme_handler.hpp"
 
 namespace tavlo::gtk {
@@ -32,10 +33,15 @@ WebKitWebContext* create_web_context() {
   return context;
 }
 
+// GDK's GL is for GL areas and GL-drawn windows, neither of which the shell has; with the views
+// painting on the CPU nothing of the shell's process draws with GL.
+void leave_display_gl_unprobed() { environment::set_for_shell_unless_present("GDK_GL", "disable"); }
+
 WebKitSettings* create_view_settings() {
   // Painted on the CPU, without compositing: where GL is software or a weak classroom driver,
   // the GPU path spends seconds building shaders before the first picture. The pages are small
-  // enough that their draw frames paint well within a display frame this way.
+  // enough that their draw frames paint well within a display frame this way. Should they ever
+  // composite, leave_display_gl_unprobed must go with it.
   return webkit_settings_new_with_settings(
       "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures", FALSE,
       "javascript-can-open-windows-automatically", FALSE, "enable-write-console-messages-to-stdout", FALSE,
