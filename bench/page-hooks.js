@@ -99,14 +99,21 @@ async function writeCosts({ runs, calls }) {
   for (let r = 0; r < runs; r++) {
     for (const v of variants) {
       if (v.texts[0] === v.texts[1]) localStorage.setItem(v.key, v.texts[0]);
+      // Timed whole (WebKit's clock counts whole milliseconds); writes into an empty key one by
+      // one, their removal left out, which averages out over the batches.
       let spent = 0;
+      const t0 = performance.now();
       for (let i = 0; i < calls; i++) {
-        const t0 = performance.now();
+        if (!v.emptied) {
+          localStorage.setItem(v.key, v.texts[i % 2]);
+          continue;
+        }
+        const t1 = performance.now();
         localStorage.setItem(v.key, v.texts[i % 2]);
-        spent += performance.now() - t0;
-        if (v.emptied) localStorage.removeItem(v.key);
+        spent += performance.now() - t1;
+        localStorage.removeItem(v.key);
       }
-      v.means.push(spent / calls);
+      v.means.push((v.emptied ? spent : performance.now() - t0) / calls);
       localStorage.removeItem(PROBE_KEY);
     }
     await new Promise((ok) => setTimeout(ok, 30));
