@@ -113,6 +113,49 @@ test('speech: one utterance of the names joined by 、 in zh-CN at the rate, onl
   }
 });
 
+// The shell's engine also offers warmUp (its sound output built before the first reading). The
+// page's ticks are warmed by the same start-up timer: their context tells that it has run.
+const WARMABLE_SPEECH = `${FAKE_SPEECH}
+  window.speechSynthesis.warmUp = () => window.__spoken.push('warm-up');
+  window.__contexts = 0;
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real { constructor(...a) { super(...a); window.__contexts++; } };
+`;
+
+test('speech\'s sound output is warmed a second after start and when speech is turned on, never while off', async () => {
+  const read = ['cancel', { text: 'dod', lang: 'zh-CN', rate: 0.96 }];
+  const topBar = (page) => page.click('#speechBtn');
+  const rows = [
+    { name: 'on in the record', speechOn: true, started: ['warm-up'], drawn: ['warm-up', ...read] },
+    { name: 'off', speechOn: false, started: [], drawn: [] },
+    { name: 'turned on by the top bar', speechOn: false, turn: topBar, started: [], turned: ['warm-up'], drawn: ['warm-up', ...read] },
+    { name: 'turned off by the top bar', speechOn: true, turn: topBar, started: ['warm-up'], turned: ['warm-up'], drawn: ['warm-up'] },
+    {
+      name: 'turned on in the settings', speechOn: false, started: [], turned: ['warm-up'],
+      turn: async (page) => { await page.keyboard.press('Control+Comma'); await page.click('[data-field="speechOn"]'); },
+    },
+  ];
+  for (const row of rows) {
+    const { page, context, errors, close } = await openPage(browser, server, { state: record({ speechOn: row.speechOn, soundOn: true, pickCount: 1 }) });
+    await context.addInitScript(`Math.random = () => 0;${WARMABLE_SPEECH}`);
+    await page.reload();
+    const spoken = () => page.evaluate(() => window.__spoken);
+    await page.waitForFunction(() => window.__contexts > 0, null, { timeout: 10_000 });
+    assert.deepEqual(await spoken(), row.started, `${row.name}: a second after start`);
+    await pauseClock(page);
+    if (row.turn) {
+      await row.turn(page);
+      assert.deepEqual(await spoken(), row.turned, `${row.name}: at once`);
+    }
+    if (row.drawn) {
+      await drawToEnd(page);
+      assert.deepEqual(await spoken(), row.drawn, `${row.name}: after a draw`);
+    }
+    assert.deepEqual(errors, [], row.name);
+    await close();
+  }
+});
+
 test('speech reads the first 40 characters of a huge name, lone surrogates as U+FFFD', async () => {
   const huge = { ...CLASS, students: [{ no: 7, name: '长'.repeat(20000) }] };
   const odd = { ...CLASS, students: [{ no: 7, name: '甲\uD800乙' }] };

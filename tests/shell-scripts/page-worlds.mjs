@@ -34,9 +34,9 @@ export function manualClock() {
 
 /** Web Audio as far as speech.js uses it: the last source played is in `sources`. */
 export function fakeAudio() {
-  const audio = { sources: [], buffers: [] };
+  const audio = { sources: [], buffers: [], contexts: 0 };
   audio.AudioContext = class {
-    constructor() { this.state = 'running'; this.destination = {}; }
+    constructor() { Object.assign(this, { state: 'running', destination: {}, sampleRate: 48000, currentTime: 0 }); audio.contexts += 1; }
     resume() { return Promise.resolve(); }
     createBuffer(channels, length, sampleRate) {
       const data = new Float32Array(length);
@@ -45,8 +45,8 @@ export function fakeAudio() {
       return buffer;
     }
     createBufferSource() {
-      const source = { buffer: null, onended: null, started: false, stopped: false,
-        connect() {}, start() { this.started = true; }, stop() { this.stopped = true; } };
+      const source = { buffer: null, onended: null, started: false, stopped: false, stopAt: null,
+        connect() {}, start() { this.started = true; }, stop(when = 0) { this.stopped = true; this.stopAt = when; } };
       audio.sources.push(source);
       return source;
     }

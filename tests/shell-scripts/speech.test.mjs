@@ -111,6 +111,31 @@ test('an utterance whose sound never ends still ends shortly after its length', 
   assert.equal(w.events.length, 2, 'no second end');
 });
 
+test('warmUp plays one frame of silence through the reading\'s own context, once, and the first reading follows on it', async () => {
+  const w = speechWorlds(() => JSON.stringify(spoken(2205)));
+  w.speech.warmUp();
+  w.speech.warmUp();
+  await settle();
+  assert.equal(w.audio.sources.length, 1, 'one warm-up, however often asked');
+  const [warm] = w.audio.sources;
+  assert.deepEqual([...warm.buffer.getChannelData(0)], [0], 'one silent frame');
+  assert.ok(warm.started, 'played');
+  assert.equal(warm.stopAt, 1 / 48000, 'stopped at its end');
+  assert.deepEqual(w.requests(), [], 'the shell is asked nothing');
+  assert.deepEqual(w.events, [], 'no utterance');
+  assert.equal(w.speech.speaking, false);
+  assert.ok(!Object.keys(w.speech).includes('warmUp'), 'not part of the standard shape');
+
+  w.speech.speak(w.utter('张伟'));
+  await settle();
+  assert.equal(w.audio.contexts, 1, 'the reading plays through the warmed context');
+  assert.equal(w.audio.sources.length, 2);
+  assert.equal(w.audio.sources[1].buffer.length, 2205);
+  w.audio.sources[1].onended();
+  assert.deepEqual(w.events, [['张伟', 'start', undefined], ['张伟', 'end', undefined]]);
+  assert.ok(w.audio.sources.every((s) => s.stopped), 'every sound stopped');
+});
+
 test('voices come from the shell once, then voiceschanged', async () => {
   const w = pageWorlds({
     reply: () => JSON.stringify({ voices: [{ uri: 'espeak-ng:sit/cmn', name: 'Chinese (Mandarin)', lang: 'zh-CN', default: true }] }),

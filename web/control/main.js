@@ -1,5 +1,5 @@
 // Start-up, in order: state, stage channel, wiring, appearance, shortcuts, service worker, first
-// render, then the look for a backup newer than the stored record, and the sound output warmed.
+// render, then the look for a backup newer than the stored record, and the sound outputs warmed.
 import { loadState, state } from './ui/store.js';
 import { startFromNewerBackup } from './ui/backup-start.js';
 import { initSaveStatus } from './ui/save-status.js';
@@ -17,6 +17,7 @@ import { initExportToasts } from './ui/export-toast.js';
 import { initTheme, applyStageScale, applyAppearance } from './ui/theme.js';
 import { initServiceWorker } from './platform/service-worker.js';
 import { warmAudio } from './platform/audio.js';
+import { warmSpeech } from './platform/speech.js';
 
 loadState();
 initSaveStatus();
@@ -37,5 +38,9 @@ initRemoteKeys();
 initServiceWorker();
 renderAll();
 startFromNewerBackup();
-// Once the page is up, so that the first draw's first tick does not wait for the sound output.
-setTimeout(() => warmAudio(state), 1000);
+// Once the page is up, so that the first draw's first tick and first name read aloud do not wait
+// for their sound outputs.
+setTimeout(() => {
+  warmAudio(state);
+  warmSpeech(state);
+}, 1000);

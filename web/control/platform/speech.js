@@ -46,3 +46,16 @@ export function speak(settings, names, force = false) {
     synth.speak(utterance);
   } catch { /* the engine's errors are not the teacher's concern */ }
 }
+
+/**
+ * Starts the reading's sound output before the first name needs it: under the shell the voice
+ * plays through an audio context of its own, whose first sound WebKitGTK builds on the page's
+ * thread (some 200 ms of a held frame). The shell's engine offers `warmUp`; a browser's has no
+ * such member and nothing happens. With speech off nothing is made.
+ */
+export function warmSpeech(settings) {
+  if (!settings.speechOn) return;
+  const synth = synthesis();
+  if (!synth || typeof synth.warmUp !== 'function') return;
+  try { synth.warmUp(); } catch { /* the first reading builds it instead */ }
+}

@@ -21,6 +21,7 @@ import { openFilePicker } from './roster-import.js';
 import { openStage, stageFollowsClass } from './stage-link.js';
 import { applyAppearance, renderedTheme } from './theme.js';
 import { warmAudio } from '../platform/audio.js';
+import { warmSpeech } from '../platform/speech.js';
 import './roll-call.js';
 
 // A control the teacher is in keeps the focus across the rebuild (see setHtml).
@@ -63,7 +64,10 @@ defineActions('click', {
     flip('soundOn');
     warmAudio(state);
   },
-  'top-speech': () => flip('speechOn'),
+  'top-speech': () => {
+    flip('speechOn');
+    warmSpeech(state);
+  },
   'top-theme': () => update((s) => { s.appearance = renderedTheme() === 'dark' ? 'light' : 'dark'; }, () => {
     applyAppearance();
     refreshSettings();

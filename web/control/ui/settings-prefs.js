@@ -8,7 +8,7 @@ import { renderAll } from './redraw.js';
 import { ACCENTS, accentEntry, applyAppearance, applyAccentColor } from './theme.js';
 import { syncTB } from './top-bar.js';
 import { playTick, playChime, warmAudio } from '../platform/audio.js';
-import { speak, getZhVoices } from '../platform/speech.js';
+import { speak, getZhVoices, warmSpeech } from '../platform/speech.js';
 import { section, row, switchCtl, segCtl, setButton } from './settings-rows.js';
 import { sliderCtl, resendStage } from './settings-sliders.js';
 import { applyTouchMode } from './touch-mode.js';
@@ -100,6 +100,7 @@ function toggle(_event, el) {
   update((s) => { s[field] = !s[field]; });
   if (TOP_BAR_FIELDS.has(field)) syncTB();
   if (field === 'soundOn') warmAudio(state);
+  if (field === 'speechOn') warmSpeech(state);
 }
 
 function chooseSegment(_event, el) {

@@ -61,22 +61,44 @@
     fire(job.utterance, type, { utterance: job.utterance, charIndex: 0, elapsedTime: 0, name: '', ...fields });
   };
 
+  const context = () => {
+    audio = audio || new AudioContext();
+    if (audio.state === 'suspended') audio.resume().catch(() => {});
+    return audio;
+  };
+
+  // WebKitGTK builds a context's sound output on the page's thread when it plays its first
+  // sound, some 200 ms: the frame that shows a draw's result was held for the first name read.
+  // One frame of silence, played when the page asks (speech on, the page idle), builds it unheard.
+  let warmed = false;
+  const warmUp = () => {
+    if (warmed) return;
+    warmed = true;
+    try {
+      const ctx = context();
+      const source = ctx.createBufferSource();
+      source.buffer = ctx.createBuffer(1, 1, ctx.sampleRate);
+      source.connect(ctx.destination);
+      source.start();
+      source.stop(ctx.currentTime + source.buffer.duration);
+    } catch { /* no sound output: the first reading finds the same */ }
+  };
+
   const play = (job, reply) => {
     const bytes = atob(reply.samples || '');
     const count = bytes.length >> 1;
     if (!count) { finish(job, 'end'); return; }
     try {
-      audio = audio || new AudioContext();
-      if (audio.state === 'suspended') audio.resume().catch(() => {});
-      const buffer = audio.createBuffer(1, count, reply.sampleRate);
+      const ctx = context();
+      const buffer = ctx.createBuffer(1, count, reply.sampleRate);
       const channel = buffer.getChannelData(0);
       for (let i = 0; i < count; i++) {
         const s = bytes.charCodeAt(2 * i) | (bytes.charCodeAt(2 * i + 1) << 8);
         channel[i] = (s > 32767 ? s - 65536 : s) / 32768;
       }
-      const source = audio.createBufferSource();
+      const source = ctx.createBufferSource();
       source.buffer = buffer;
-      source.connect(audio.destination);
+      source.connect(ctx.destination);
       source.onended = () => finish(job, 'end');
       job.source = source;
       fire(job.utterance, 'start', { utterance: job.utterance, charIndex: 0, elapsedTime: 0, name: '' });
@@ -112,6 +134,8 @@
     if (current) finish(current, 'error', { error: 'interrupted' });
     ask({ type: 'cancel' });
   };
+  // Not a standard member: a page that finds it may start the reading's sound output early.
+  Object.defineProperty(synth, 'warmUp', { value: warmUp });
   synth.pause = () => {};
   synth.resume = () => {};
 
