@@ -1,6 +1,7 @@
 // The stage following the control page, both open in one browser: the draw plays on both and
-// ends on both within 100 ms, each tool's result and the countdown reach it, and switching
-// class clears it to that class's waiting display.
+// ends on both at the same moment (the stage reveals on the control page's result, which leaves
+// as the deck ends), each tool's result and the countdown reach it, and switching class clears
+// it to that class's waiting display.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchBrowser, openPage } from './support/harness.mjs';
@@ -11,24 +12,43 @@ let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
-/** The moment (ms since the epoch, on the page's own clock) a selector first matches. */
+/**
+ * When something first happened on a page: `at`, ms since the epoch on the page's own clock;
+ * `frame`, how many animation frames the page had begun by then (a busy machine stretches the
+ * milliseconds, never the count).
+ */
 const FIRST_SEEN = `(() => {
   window.__seen = {};
+  let frame = 0;
+  const count = () => { frame += 1; requestAnimationFrame(count); };
+  requestAnimationFrame(count);
+  const note = (name, extra) => {
+    if (!window.__seen[name]) window.__seen[name] = { at: performance.timeOrigin + performance.now(), frame, ...extra };
+  };
   window.__watch = (name, selector) => {
-    const look = () => {
-      if (!window.__seen[name] && document.querySelector(selector)) window.__seen[name] = performance.timeOrigin + performance.now();
-    };
-    new MutationObserver(look).observe(document, { subtree: true, childList: true, attributes: true });
+    new MutationObserver(() => { if (document.querySelector(selector)) note(name); })
+      .observe(document, { subtree: true, childList: true, attributes: true });
   };
   // When a selector that matched stops matching: the deck's busy light going out is its end.
+  // What the stage has been sent by then is kept beside it.
   window.__watchGone = (name, selector) => {
     let was = false;
     new MutationObserver(() => {
       const now = !!document.querySelector(selector);
-      if (was && !now && !window.__seen[name]) window.__seen[name] = performance.timeOrigin + performance.now();
+      if (was && !now) note(name, { payload: localStorage.getItem('${KEY}') });
       was = was || now;
     }).observe(document, { subtree: true, childList: true, attributes: true });
   };
+  // The first settled batch to reach the page, by the channel or by storage. Installed before
+  // the page's own script, so this hears each one before the page does.
+  window.__watchResult = (name) => {
+    const heard = (p) => { if (p && p.settled === true && Array.isArray(p.items) && p.items.length) note(name); };
+    new BroadcastChannel('tavlo-stage-v1').onmessage = (e) => heard(e.data);
+    addEventListener('storage', (e) => {
+      if (e.key === '${KEY}' && e.newValue) heard(JSON.parse(e.newValue));
+    });
+  };
+  if (location.pathname.endsWith('/stage.html')) window.__watchResult('result');
 })();`;
 
 async function openBoth(fields = {}, viewport = { width: 1280, height: 720 }) {
@@ -47,7 +67,18 @@ const stored = (page) => page.evaluate((k) => JSON.parse(localStorage.getItem(k)
 const cardTexts = (stage) => stage.evaluate(() => [...document.querySelectorAll('#card *')]
   .filter((n) => n.children.length === 0 && n.textContent !== '').map((n) => n.textContent));
 
-/** One draw watched on both pages: the reel, the committed batch, and how far apart the two ended. */
+// The stage reveals a result two frames after it arrives: the frame between paints the top bar's
+// new count on its own (see the stage's main.js).
+const REVEAL_FRAMES = 2;
+// Two pages' readings of the one system clock, each rounded by its engine.
+const CLOCK_GRAIN_MS = 2;
+
+/**
+ * One draw watched on both pages. The two end together when the result leaves the control page
+ * as its deck ends and the stage reveals it as it arrives: both are held in frames, so that a
+ * busy machine, which delays the message and stretches frames, cannot fail them, while a stage
+ * that ends on its own clock (early or late) or a result sent after the deck's end does.
+ */
 async function drawOnBoth(fields, take) {
   const { page, stage, close } = await openBoth(fields);
   await page.evaluate(() => window.__watchGone('end', '#deckLed.busy'));
@@ -58,29 +89,32 @@ async function drawOnBoth(fields, take) {
   const pressed = await page.evaluate(() => performance.timeOrigin + performance.now());
   await page.keyboard.press('Control+Enter');
   await page.waitForFunction(() => JSON.parse(localStorage.getItem('tavlo_stage_payload'))?.settled === true, null, { timeout: 10000 });
-  await stage.waitForFunction(() => window.__seen.end, null, { timeout: 5000 });
-  await page.waitForFunction(() => window.__seen.end, null, { timeout: 5000 });
+  await stage.waitForFunction(() => window.__seen.end, null, { timeout: 10000 });
+  await page.waitForFunction(() => window.__seen.end, null, { timeout: 10000 });
   const control = await page.evaluate(() => window.__seen.end);
   const seen = await stage.evaluate(() => window.__seen);
+  assert.ok(seen.result, `take ${take}: the stage revealed a result it was never sent: ${JSON.stringify(seen)}`);
+  const timing = `the stage heard the result ${Math.round(seen.result.at - control.at)} ms after the deck ended and revealed it `
+    + `${seen.end.frame - seen.result.frame} frames (${Math.round(seen.end.at - seen.result.at)} ms) later`;
   // How soon the reel starts depends on how busy the machine is; that it rolls before it reveals does not.
-  assert.ok(seen.rolling >= pressed && seen.rolling < seen.end, `the stage rolled before its reveal: ${JSON.stringify(seen)}`);
+  assert.ok(seen.rolling.at >= pressed && seen.rolling.at < seen.end.at, `the stage rolled before its reveal: ${JSON.stringify(seen)}`);
   const result = await stored(page);
   const names = result.items.map((s) => s.name);
   assert.equal(names.length, take);
+  // The deck's end and the result's sending are one step: by the moment its light is out, the batch is out too.
+  assert.deepEqual(JSON.parse(control.payload)?.items?.map((s) => s.name), names, `take ${take}: sent with the deck's end`);
+  // The stage ends on the result, neither before it nor frames after it, and so never before the deck.
+  assert.ok(seen.end.at >= seen.result.at && seen.end.frame - seen.result.frame <= REVEAL_FRAMES, `take ${take}: ${timing}`);
+  assert.ok(seen.end.at >= control.at - CLOCK_GRAIN_MS, `take ${take}: the stage revealed ${Math.round(control.at - seen.end.at)} ms before the deck ended`);
   // The stage shows exactly the committed batch.
   const texts = await cardTexts(stage);
   for (const name of names) assert.ok(texts.includes(name), `${name} on the stage: ${texts}`);
   await close();
-  return Math.round(seen.end - control);
 }
 
-test('a draw rolls on the stage and both pages end within 100 ms of each other', async () => {
+test('a draw rolls on the stage and both pages end on the same result at the same moment', async () => {
   for (const [fields, take] of [[{ pickSpeed: 0.5, pickCount: 1 }, 1], [{ pickSpeed: 1, pickCount: 4, primaryMode: 'name' }, 4]]) {
-    // A frame the machine was too busy to paint can put one draw past the limit; a stage that
-    // keeps its own wrong time misses it every time.
-    const apart = [];
-    while (apart.length < 3 && !apart.some((ms) => Math.abs(ms) <= 100)) apart.push(await drawOnBoth(fields, take));
-    assert.ok(apart.some((ms) => Math.abs(ms) <= 100), `take ${take}: the stage ended ${apart.join(', ')} ms after the deck`);
+    await drawOnBoth(fields, take);
   }
 });
 
