@@ -177,3 +177,29 @@ test('without speech synthesis or audio in the engine a draw still commits, sile
   assert.deepEqual(errors, []);
   await close();
 });
+
+// Per animation frame, from the press on: what the page shows of the draw.
+const WATCH_STAGES = `
+  window.__stages = [];
+  const look = () => {
+    const deck = document.querySelector('#deckScreen .pop');
+    const round = document.querySelector('.round-panel .name-chip');
+    const badge = document.querySelector('[data-class-id="T1"] .side-badge');
+    // The paper's canvas is sized to its box when a burst starts (300 wide until then).
+    const paper = document.getElementById('confettiCanvas');
+    window.__stages.push({ deck: !!deck, lists: !!round, sidebar: badge?.textContent === '1/3', paper: !!paper?.width && paper.width === Math.round(paper.clientWidth * devicePixelRatio) });
+    requestAnimationFrame(look);
+  };
+  addEventListener('DOMContentLoaded', () => requestAnimationFrame(look));
+`;
+
+test('a settled draw shows the deck, then the lists, then the sidebar, then throws the paper, a frame apart', async () => {
+  const { page, errors, close } = await open(record({}), WATCH_STAGES);
+  await drawToEnd(page);
+  const stages = await page.evaluate(() => window.__stages);
+  const first = (what) => stages.findIndex((s) => s[what]);
+  const order = ['deck', 'lists', 'sidebar', 'paper'].map(first);
+  assert.ok(order.every((at, i) => at > 0 && (i === 0 || at > order[i - 1])), `first frames: ${order}`);
+  assert.deepEqual(errors, []);
+  await close();
+});

@@ -18,6 +18,7 @@ import { initTheme, applyStageScale, applyAppearance } from './ui/theme.js';
 import { initServiceWorker } from './platform/service-worker.js';
 import { warmAudio } from './platform/audio.js';
 import { warmSpeech } from './platform/speech.js';
+import { bakeWellShadow } from './ui/well-shadow.js';
 
 loadState();
 initSaveStatus();
@@ -39,8 +40,9 @@ initServiceWorker();
 renderAll();
 startFromNewerBackup();
 // Once the page is up, so that the first draw's first tick and first name read aloud do not wait
-// for their sound outputs.
+// for their sound outputs, and its well paints no blur (ui/well-shadow.js).
 setTimeout(() => {
   warmAudio(state);
   warmSpeech(state);
+  bakeWellShadow();
 }, 1000);

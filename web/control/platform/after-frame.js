@@ -6,3 +6,10 @@ export function afterNextFrame(fn, latestMs) {
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(once, 0));
   setTimeout(once, latestMs);
 }
+
+/** Runs each step after the frame that follows the step before it: one frame's work apiece. */
+export function frameByFrame(steps, latestMs) {
+  const [first, ...rest] = steps;
+  if (!first) return;
+  afterNextFrame(() => { first(); frameByFrame(rest, latestMs); }, latestMs);
+}

@@ -16,7 +16,6 @@ import { holdDeckSize } from './deck-size.js';
 import { roundPanelMarkup, leastPanelMarkup, absentPanelMarkup } from './round-panels.js';
 import { burstConfetti } from './confetti.js';
 import { routeShowsRollCall } from './routes.js';
-import { afterNextFrame } from '../platform/after-frame.js';
 import { ICON_UNDO, ICON_REDRAW, ICON_CLEAR } from './roll-icons.js';
 
 const disabled = (off) => (off ? html` disabled` : '');
@@ -119,29 +118,34 @@ export function renderClassroom(triggerConfetti = false) {
 
 /**
  * A settled draw shows its result first: the deck and the top bar's count in the frame the draw
- * ends, the keys, options and the round's lists a frame later. Painting on the CPU, WebKit
- * repaints one box around all that a frame changes; the whole page at once made the frame that
- * shows the result the longest of the draw.
+ * ends. Returns the later stages, each meant for a frame of its own: the keys, options and the
+ * round's lists; the paper burst. Painting on the CPU, WebKit repaints one box around all that a
+ * frame changes; the whole page at once made the frame that shows the result the longest of the
+ * draw, and the paper, repainting the deck's well every frame it flies, joined each later stage's
+ * box to the deck's.
  */
 export function renderDrawResult() {
   const root = $('pageRoot');
   const view = root && classroomView(true, [DECK]);
-  if (!view) return;
+  if (!view) return {};
   const box = classroomBox(root);
   // A page not drawn by sections before is drawn whole.
   if (!patchParts(box, view.parts)) {
     renderClassroom(true);
-    return;
+    return {};
   }
   setTopBar(view.title, view.subtitle);
   fitSections(box, [DECK]);
   holdDeckSize(root.querySelector('.deck'));
-  burstConfetti($('confettiCanvas'));
-  afterNextFrame(() => {
-    // A redraw meanwhile (another page, another class) has drawn whatever is shown now.
-    const later = box.isConnected && routeShowsRollCall() ? classroomView(true, BELOW_DECK) : null;
-    if (later && patchParts(box, later.parts)) fitSections(box, BELOW_DECK);
-  }, 100);
+  // A redraw meanwhile (another page, another class) has drawn whatever is shown by then.
+  const stillShown = () => box.isConnected && routeShowsRollCall();
+  return {
+    lists: () => {
+      const later = stillShown() ? classroomView(true, BELOW_DECK) : null;
+      if (later && patchParts(box, later.parts)) fitSections(box, BELOW_DECK);
+    },
+    paper: () => { if (stillShown()) burstConfetti($('confettiCanvas')); },
+  };
 }
 
 function changeOption(apply, tellStage) {

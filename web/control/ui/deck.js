@@ -6,6 +6,7 @@ import { session } from './session.js';
 import { state, fmtNo } from './store.js';
 import { readoutParts } from './roll-call-views.js';
 import { keyHint } from './key-hints.js';
+import { wellShadowBaked } from './well-shadow.js';
 
 const pad2 = (n) => String(n).padStart(2, '0');
 const oneDecimal = (x) => (Math.round(x * 10) / 10).toFixed(1);
@@ -113,7 +114,7 @@ export function deckMarkup(v) {
         <div class="counter"><b>${pad2(v.dc)}</b> / ${pad2(v.total)}</div>
       </div>
     </div>
-    <div class="well">
+    <div class="well${wellShadowBaked() ? ' shadow-baked' : ''}">
       <canvas id="confettiCanvas" class="confetti"></canvas>
       <div class="cassette">
         <div class="tape-label">

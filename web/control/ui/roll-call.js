@@ -24,7 +24,7 @@ import { announcement } from './deck.js';
 import { announce } from './announce.js';
 import { playChime } from '../platform/audio.js';
 import { speak } from '../platform/speech.js';
-import { afterNextFrame } from '../platform/after-frame.js';
+import { frameByFrame } from '../platform/after-frame.js';
 
 export function runPick(isAbsent) {
   const cls = getCls();
@@ -49,12 +49,14 @@ export function runPick(isAbsent) {
 }
 
 // Only what a settled draw changes is redrawn. Ctrl+, may have opened the settings during the
-// draw: that page stays in front, untouched.
+// draw: that page stays in front, untouched. The page, the sidebar's count and the paper each
+// get a frame of their own (see renderDrawResult); the paper flies only for the draw it follows.
 function showSettledDraw() {
-  if (routeShowsRollCall()) renderDrawResult();
+  const page = routeShowsRollCall() ? renderDrawResult() : {};
   renderMiniBar();
-  // The sidebar's count last, in a frame of its own (see renderDrawResult).
-  afterNextFrame(() => afterNextFrame(renderSidebar, 100), 100);
+  const entryId = session.lastPickEntryId;
+  const paper = page.paper && (() => { if (session.lastPickEntryId === entryId && !session.rolling) page.paper(); });
+  frameByFrame([page.lists, renderSidebar, paper].filter(Boolean), 100);
 }
 
 // One uninterrupted step, so nothing ever sees a half-committed draw. A class deleted, or
