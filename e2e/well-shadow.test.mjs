@@ -51,8 +51,13 @@ for (const colorScheme of ['light', 'dark']) {
         const style = document.getElementById('test-look') ?? document.head.appendChild(Object.assign(document.createElement('style'), { id: 'test-look' }));
         style.textContent = text;
       }, css);
-      // Two frames: the change is painted before the picture is taken.
-      await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+      // Any transition the change started has ended, and the last picture is painted.
+      await page.evaluate(async () => {
+        const frame = () => new Promise((ok) => requestAnimationFrame(ok));
+        await frame();
+        await Promise.all(document.getAnimations().filter((a) => a instanceof CSSTransition).map((a) => a.finished.catch(() => {})));
+        await frame(); await frame();
+      });
       return page.screenshot();
     };
     const baked = await look('');

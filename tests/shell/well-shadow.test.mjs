@@ -28,6 +28,13 @@ async function difference(a, b) {
   return { peak: Math.round(Number(peak[1]) * 255), pixels: Number(pixels[1]) };
 }
 
+// The shadow shows in the well's rim, around the cassette, which hides the rest of it: the
+// pictures are of the rim alone, its four sides laid side by side, in CSS pixels.
+const RIM = 14;
+const rimSides = ({ width, height }) => [
+  [width, RIM, 0, 0], [width, RIM, 0, height - RIM], [RIM, height, 0, 0], [RIM, height, width - RIM, 0],
+];
+
 for (const scale of [1, 2]) {
   describe(`the well's shadow at ${scale * 100} %`, () => {
     let display, tavlo;
@@ -49,24 +56,29 @@ for (const scale of [1, 2]) {
       if (tavlo) removeHome(tavlo.home);
     });
 
-    /** The well as the window shows it, with `css` laid over the page, in physical pixels. */
+    /** The well's rim as the window shows it, with `css` laid over the page, in physical pixels. */
     async function wellPicture(theme, css) {
-      const box = await tavlo.script((t, text) => {
+      const box = await tavlo.script(async (t, text) => {
         document.documentElement.dataset.theme = t;
         const style = document.getElementById('test-look') ?? document.head.appendChild(Object.assign(document.createElement('style'), { id: 'test-look' }));
         style.textContent = text;
+        const frame = () => new Promise((ok) => requestAnimationFrame(ok));
+        // The theme's colours fade in: every transition the change started has ended first.
+        await frame();
+        await Promise.all(document.getAnimations().filter((a) => a instanceof CSSTransition).map((a) => a.finished.catch(() => {})));
+        // Then three frames: by then the last picture has been painted into the window.
+        await frame(); await frame(); await frame();
         const r = document.querySelector('.well').getBoundingClientRect();
-        // Three frames: by then the change has been painted into the window.
-        return new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(() => ok({
-          x: Math.round(r.x * devicePixelRatio), y: Math.round(r.y * devicePixelRatio),
-          width: Math.round(r.width * devicePixelRatio), height: Math.round(r.height * devicePixelRatio),
-        })))));
+        return {
+          x: Math.round(r.x * devicePixelRatio), y: Math.round(r.y * devicePixelRatio), width: Math.round(r.width), height: Math.round(r.height),
+        };
       }, theme, css);
       const whole = join(tmpdir(), `tavlo-well-${process.pid}-${files.length}.png`);
       const file = whole.replace(/\.png$/, '-well.png');
       files.push(whole, file);
       await x(display, 'import', ['-window', String(tavlo.id), whole]);
-      await run('convert', [whole, '-crop', `${box.width}x${box.height}+${box.x}+${box.y}`, '+repage', file]);
+      const sides = rimSides(box).map(([w, h, dx, dy]) => ['(', whole, '-crop', `${w * scale}x${h * scale}+${box.x + dx * scale}+${box.y + dy * scale}`, '+repage', ')']);
+      await run('convert', [...sides.slice(0, 2).flat(), '-append', ...sides.slice(2).flat(), '+append', file]);
       return file;
     }
 
@@ -77,7 +89,7 @@ for (const scale of [1, 2]) {
         const none = await wellPicture(theme, NONE);
         const shadow = await difference(painted, none);
         const off = await difference(baked, painted);
-        assert.ok(shadow.peak >= 4 && shadow.pixels > 1000, `the shadow is there to be matched: ${JSON.stringify(shadow)}`);
+        assert.ok(shadow.peak >= 4 && shadow.pixels > 500, `the shadow is there to be matched: ${JSON.stringify(shadow)}`);
         // At 200 % the antialiasing of the curved corners differs by a few levels at a few pixels.
         assert.ok(off.peak <= 8 && off.pixels <= 16, `the picture differs from the painted shadow: ${JSON.stringify(off)}`);
       });

@@ -1,6 +1,6 @@
 // Start-up, in order: state, stage channel, wiring, appearance, shortcuts, service worker, first
 // render, then the look for a backup newer than the stored record, and the sound outputs warmed.
-import { loadState, state } from './ui/store.js';
+import { loadState, state, prepareRecordText } from './ui/store.js';
 import { startFromNewerBackup } from './ui/backup-start.js';
 import { initSaveStatus } from './ui/save-status.js';
 import { installActionDispatch } from './ui/actions.js';
@@ -40,9 +40,11 @@ initServiceWorker();
 renderAll();
 startFromNewerBackup();
 // Once the page is up, so that the first draw's first tick and first name read aloud do not wait
-// for their sound outputs, and its well paints no blur (ui/well-shadow.js).
+// for their sound outputs, its result waits for no record text, and its well paints no blur
+// (ui/well-shadow.js).
 setTimeout(() => {
   warmAudio(state);
   warmSpeech(state);
+  prepareRecordText();
   bakeWellShadow();
 }, 1000);

@@ -124,3 +124,15 @@ test('recordText throws where JSON.stringify throws, so save writes nothing', ()
   assert.throws(() => store.recordText({ big: 1n }));
   assert.throws(() => store.recordText({ history: [loop] }));
 });
+
+test('preparing the record text saves nothing; the next save writes the record as it is then', () => {
+  stored.set(STORE_KEY, JSON.stringify({ classes: [{ id: 'P1', title: '一班', students: [{ no: 1, name: '甲' }] }], activeClassId: 'P1' }));
+  store.loadState();
+  const before = stored.get(STORE_KEY);
+  const saves = store.saveCount();
+  store.prepareRecordText();
+  assert.equal(stored.get(STORE_KEY), before);
+  assert.equal(store.saveCount(), saves);
+  store.logHist('硬币', '一班', '正');
+  assert.equal(stored.get(STORE_KEY), JSON.stringify(store.state));
+});

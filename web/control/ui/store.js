@@ -63,6 +63,15 @@ export function save() {
   recordSaved(text);
 }
 
+/**
+ * Writes the record's text once, without saving it: the first save then adds to the texts kept
+ * from here (record-text.js), where writing all of them held the frame of the session's first
+ * draw result some 25 ms with a large record.
+ */
+export function prepareRecordText() {
+  try { recordText(state); } catch { /* the next save reports what fails */ }
+}
+
 const saveListeners = new Set();
 /** `fn(reason)` after every save: null when local storage took the record. */
 export function onSaveResult(fn) { saveListeners.add(fn); }
