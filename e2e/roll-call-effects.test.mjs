@@ -182,24 +182,30 @@ test('without speech synthesis or audio in the engine a draw still commits, sile
 const WATCH_STAGES = `
   window.__stages = [];
   const look = () => {
-    const deck = document.querySelector('#deckScreen .pop');
+    const deck = !document.querySelector('#deckScreen .ro-idle') && !document.getElementById('deckLed').classList.contains('busy');
+    const pop = !!document.querySelector('#deckScreen .pop');
+    const grown = document.querySelector('.deck .progress > i')?.style.width.replace(/\\s/g, '') === '33%';
     const round = document.querySelector('.round-panel .name-chip');
     const badge = document.querySelector('[data-class-id="T1"] .side-badge');
     // The paper's canvas is sized to its box when a burst starts (300 wide until then).
     const paper = document.getElementById('confettiCanvas');
-    window.__stages.push({ deck: !!deck, lists: !!round, sidebar: badge?.textContent === '1/3', paper: !!paper?.width && paper.width === Math.round(paper.clientWidth * devicePixelRatio) });
+    window.__stages.push({ deck, pop, grown, lists: !!round, sidebar: badge?.textContent === '1/3', paper: !!paper?.width && paper.width === Math.round(paper.clientWidth * devicePixelRatio) });
     requestAnimationFrame(look);
   };
   addEventListener('DOMContentLoaded', () => requestAnimationFrame(look));
 `;
 
-test('a settled draw shows the deck, then the lists, then the sidebar, then throws the paper, a frame apart', async () => {
+test('a settled draw shows the deck, then the lists, then the sidebar, then pops the name, grows the progress and throws the paper, a frame apart', async () => {
   const { page, errors, close } = await open(record({}), WATCH_STAGES);
   await drawToEnd(page);
   const stages = await page.evaluate(() => window.__stages);
   const first = (what) => stages.findIndex((s) => s[what]);
   const order = ['deck', 'lists', 'sidebar', 'paper'].map(first);
   assert.ok(order.every((at, i) => at > 0 && (i === 0 || at > order[i - 1])), `first frames: ${order}`);
+  // The burst sizes its canvas in its own first frame.
+  const motion = [first('pop'), first('grown')];
+  assert.ok(motion.every((at) => at > order[2] && at <= order[3]) && motion[0] === motion[1], `the deck's motion starts after the sidebar, with the paper: ${motion}, ${order}`);
+  assert.ok(stages.at(-1).pop && stages.at(-1).grown && stages.at(-1).deck, 'and stays');
   assert.deepEqual(errors, []);
   await close();
 });

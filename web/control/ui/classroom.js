@@ -117,20 +117,42 @@ export function renderClassroom(triggerConfetti = false) {
 }
 
 /**
+ * The motion a settled deck starts with: the name's pop and the progress bar's growth. Held back
+ * from the frame that shows the result until `release`, so the frames between, which show the
+ * lists and the sidebar, change nothing else in the deck.
+ */
+function holdDeckMotion(box, patch) {
+  const bar = () => box.querySelector('.deck .progress > i');
+  const before = bar()?.style.width;
+  patch();
+  const popped = [...box.querySelectorAll('#deckScreen .pop')];
+  for (const el of popped) el.classList.remove('pop');
+  const grown = bar();
+  const width = grown?.style.width;
+  if (grown && before && before !== width) grown.style.width = before;
+  return () => {
+    for (const el of popped) if (el.isConnected) el.classList.add('pop');
+    if (grown?.isConnected && width) grown.style.width = width;
+  };
+}
+
+/**
  * A settled draw shows its result first: the deck and the top bar's count in the frame the draw
  * ends. Returns the later stages, each meant for a frame of its own: the keys, options and the
- * round's lists; the paper burst. Painting on the CPU, WebKit repaints one box around all that a
- * frame changes; the whole page at once made the frame that shows the result the longest of the
- * draw, and the paper, repainting the deck's well every frame it flies, joined each later stage's
- * box to the deck's.
+ * round's lists; the deck's motion and the paper burst. Painting on the CPU, WebKit repaints one
+ * box around all that a frame changes; the whole page at once made the frame that shows the result
+ * the longest of the draw, and the deck's motion or the paper (repainting the deck's well every
+ * frame it flies) joined each later stage's box to the deck's.
  */
 export function renderDrawResult() {
   const root = $('pageRoot');
   const view = root && classroomView(true, [DECK]);
   if (!view) return {};
   const box = classroomBox(root);
+  let patched = false;
+  const release = holdDeckMotion(box, () => { patched = patchParts(box, view.parts); });
   // A page not drawn by sections before is drawn whole.
-  if (!patchParts(box, view.parts)) {
+  if (!patched) {
     renderClassroom(true);
     return {};
   }
@@ -144,7 +166,10 @@ export function renderDrawResult() {
       const later = stillShown() ? classroomView(true, BELOW_DECK) : null;
       if (later && patchParts(box, later.parts)) fitSections(box, BELOW_DECK);
     },
-    paper: () => { if (stillShown()) burstConfetti($('confettiCanvas')); },
+    paper: () => {
+      release();
+      if (stillShown()) burstConfetti($('confettiCanvas'));
+    },
   };
 }
 

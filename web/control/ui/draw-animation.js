@@ -38,6 +38,7 @@ export function playDrawAnimation(cls, pool, take, commit) {
   const pick = () => shuffle(pool).slice(0, take);
 
   if (led) led.classList.add('busy');
+  $('vuBars')?.classList.add('live');
   if (status) status.textContent = '▶ PLAYING TAPE…';
   showDrawingInMiniBar();
   // The layout for a batch of `take` is built once; previews then swap its texts only.
