@@ -64,11 +64,13 @@ for (const { what, screen, scale } of CASES) {
       await waitFor('the pointer on the title bar', async () =>
         (await x(display, 'xdotool', ['getmouselocation'])).startsWith(`x:${px} y:${py} `));
       await doubleClick(display);
-      const full = await waitFor('the maximised window', async () => {
-        const b = await outer(display, id);
-        return b.right - b.x >= screen.width - 2 && b.bottom - b.y >= screen.height - 2 && b;
-      });
-      assert.ok(inside(full, screen), JSON.stringify(full));
+      // Openbox gives the window the screen's size before it moves the frame to the corner: a
+      // look in between sees the full size at the old place (16,67 1920x1061 on a busy machine).
+      let last;
+      await waitFor('the maximised window filling the screen', async () => {
+        last = await outer(display, id);
+        return last.right - last.x >= screen.width - 2 && last.bottom - last.y >= screen.height - 2 && inside(last, screen);
+      }).catch((err) => assert.fail(`${err.message}: ${JSON.stringify(last)}`));
       await pageFits(tavlo, scale);
     });
 
