@@ -136,6 +136,28 @@ test('under the shell a damaged backup is listed as unreadable and cannot be res
   await close();
 });
 
+test('a list that ends its read while 立即备份 is pressed is drawn after the click, which backs up', async () => {
+  const backups = [{ name: '2026-05-19_09-00-00_daily.json', reason: 'daily', time: '2026-05-19 09:00:00', readable: true, classes: 2, students: 3, history: 0 }];
+  const { page, errors, close } = await openPage(browser, server, {
+    state: record(), shell: { results: { list_backups: { ok: { folder: '/home/t/.local/share/tavlo/backups', backups }, hold: true } } },
+  });
+  const group = await openSettingsSection(page);
+  await group.locator('.set-row', { hasText: '正在读取备份' }).waitFor();
+  const button = group.locator('button:text-is("立即备份")');
+  await button.hover();
+  await page.mouse.down();
+  // The read ends between the press and the release, as it does just after a backup.
+  await page.evaluate(() => window.__shellAnswer('list_backups'));
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  await page.mouse.up();
+  await page.waitForFunction(() => (window.__shellCalls ?? []).some((c) => c.name === 'backup_now'))
+    .catch(() => assert.fail('the click was lost'));
+  assert.equal((await backupCalls(page, 'backup_now'))[0].args.reason, 'manual');
+  await group.locator('.set-row', { hasText: '2026-05-19 09:00:00' }).waitFor();
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('in a browser the backups live in IndexedDB: listed, made on request, and restored after a confirmation', async () => {
   const { page, errors, close } = await openPage(browser, server, { state: record() });
   const group = await openSettingsSection(page);  // the first save of the day is backed up

@@ -95,14 +95,17 @@ function fakeShellScript(results) {
   return `(() => {
     const results = ${JSON.stringify(results ?? {})};
     const listeners = {};
+    const held = {};
     window.__shellCalls = [];
     window.__shellEmit = (event, payload) => (listeners[event] || []).forEach((h) => h({ event, payload }));
+    window.__shellAnswer = (name) => (held[name] || []).splice(0).forEach((answer) => answer());
     window.tavloShell = {
       invoke(name, args = {}) {
         window.__shellCalls.push({ name, args: JSON.parse(JSON.stringify(args)) });
         const r = results[name];
-        if (r && r.error) return Promise.reject(new Error(r.error));
-        return Promise.resolve(r ? r.ok ?? null : null);
+        const answer = () => (r && r.error ? Promise.reject(new Error(r.error)) : Promise.resolve(r ? r.ok ?? null : null));
+        if (r && r.hold) return new Promise((ok) => (held[name] = held[name] || []).push(() => ok(answer())));
+        return answer();
       },
       listen(event, handler) {
         (listeners[event] = listeners[event] || []).push(handler);
@@ -116,7 +119,8 @@ function fakeShellScript(results) {
  * Opens the control page (or `path`) in a fresh context.
  * options.state: an object (or raw text) stored under the state key before the page loads.
  * options.storage: extra { key: text } pairs to store first.
- * options.shell: true, or { results: { command: { ok } | { error } } }, to inject a recording shell.
+ * options.shell: true, or { results: { command: { ok } | { error } } }, to inject a recording shell;
+ *   a result with hold: true is answered only when the test calls window.__shellAnswer(command).
  * options.viewport, options.colorScheme, options.path; options.hasTouch emulates a touch screen (a coarse pointer).
  */
 export async function openPage(browser, server, options = {}) {

@@ -10,6 +10,7 @@ import { html } from './html.js';
 import { $, setHtml } from './dom.js';
 import { defineActions } from './actions.js';
 import { toast } from './toast.js';
+import { drawAfterPress } from './redraw.js';
 import { section, row, setButton } from './settings-rows.js';
 
 // The list as last read; a drawing a few seconds later reads it again (saves add backups).
@@ -24,10 +25,16 @@ function refresh() {
     .finally(() => {
       listing.loading = false;
       listing.readAt = Date.now();
-      // Only this section is drawn again: the rest of the page stays under the teacher's pointer.
-      const host = $('backupSection');
-      if (host) setHtml(host, sectionBody());
+      // Only this section is drawn again, and never during a press: the rest of the page stays
+      // under the teacher's pointer. The list ends its read just after a backup, so just when
+      // the teacher clicks again (立即备份 after a deletion, a second 恢复).
+      drawAfterPress(drawSection);
     });
+}
+
+function drawSection() {
+  const host = $('backupSection');
+  if (host) setHtml(host, sectionBody());
 }
 
 /** Forgets the list so the next drawing reads it again. */
