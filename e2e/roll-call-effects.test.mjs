@@ -195,6 +195,22 @@ const WATCH_STAGES = `
   addEventListener('DOMContentLoaded', () => requestAnimationFrame(look));
 `;
 
+test('the warm-ups a second after start change nothing the page shows or stores, and the first draw shows its result', async () => {
+  const { page, errors, close } = await open(record({}), '');
+  const look = () => page.evaluate(() => [document.getElementById('pageRoot').innerHTML, document.getElementById('sideList').innerHTML]);
+  const before = [await look(), await storedState(page)];
+  await page.clock.runFor(1500);
+  // The well's shadow picture is baked in the same turn, just before the draw's drawing is warmed.
+  await page.waitForFunction(() => [...document.querySelectorAll('style')].some((s) => s.textContent.includes('--well-shadow:')));
+  assert.deepEqual([await look(), await storedState(page)], before);
+  assert.ok(await page.evaluate(() => !!document.querySelector('#deckScreen .ro-idle')), 'the deck still waits for the first draw');
+  await drawToEnd(page);
+  assert.match(await page.textContent('#deckScreen'), /07/);
+  assert.deepEqual((await storedState(page)).drawnByClass.T1, [7]);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('a settled draw shows the deck, then the lists, then the sidebar, then pops the name, grows the progress and throws the paper, a frame apart', async () => {
   const { page, errors, close } = await open(record({}), WATCH_STAGES);
   await drawToEnd(page);

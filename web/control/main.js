@@ -19,6 +19,7 @@ import { initServiceWorker } from './platform/service-worker.js';
 import { warmAudio } from './platform/audio.js';
 import { warmSpeech } from './platform/speech.js';
 import { bakeWellShadow } from './ui/well-shadow.js';
+import { warmDrawResult } from './ui/classroom.js';
 
 loadState();
 initSaveStatus();
@@ -47,4 +48,5 @@ setTimeout(() => {
   warmSpeech(state);
   prepareRecordText();
   bakeWellShadow();
+  warmDrawResult();
 }, 1000);

@@ -62,7 +62,7 @@ const ALL = [DECK, ...BELOW_DECK];
  * The page's sections, the deck first, as markup: those whose index is in `wanted`, the others
  * null. Null when there is no class to show.
  */
-function classroomView(pop, wanted = ALL) {
+function classroomView(pop, wanted = ALL, batch = session.lastPickBatch) {
   const cls = getCls();
   if (!cls) return null;
   const now = new Date();
@@ -72,7 +72,6 @@ function classroomView(pop, wanted = ALL) {
   const { total, drawn: dc } = progress;
   const rem = total - dc;
   const full = state.noRepeat && rem <= 0;
-  const batch = session.lastPickBatch;
   const counts = state.pickCountsByClass[cls.id] || {};
   const away = (no) => absenceReason(state, cls.id, no, now);
   const sections = [
@@ -171,6 +170,20 @@ export function renderDrawResult() {
       if (stillShown()) burstConfetti($('confettiCanvas'));
     },
   };
+}
+
+/**
+ * Draws the page as a draw's result would, on a copy off the page: the first draw of a lesson
+ * then finds its drawing code compiled instead of compiling it in the frame that shows the name.
+ * Changes nothing shown or stored.
+ */
+export function warmDrawResult() {
+  const box = $('pageRoot')?.firstElementChild;
+  const cls = getCls();
+  if (!cls || session.rolling || !box?.classList.contains('classroom')) return;
+  const sample = (Array.isArray(cls.students) ? cls.students : []).slice(0, batchSize(state.pickCount));
+  const view = classroomView(true, ALL, sample);
+  if (view) patchParts(box.cloneNode(true), view.parts);
 }
 
 function changeOption(apply, tellStage) {
