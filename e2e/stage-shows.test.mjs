@@ -255,11 +255,18 @@ test('effects and speed of the draw follow its payload; a stale or malformed sta
     assert.equal(await rolling(), false, JSON.stringify(draw).slice(0, 60));
     assert.deepEqual((await shown(page)).texts, ['--', '等待']);
   }
-  // A reel whose result never comes gives way to the waiting display.
+  // A reel whose result does not come gives way to the waiting display; a result that comes
+  // after all (a starved control page) is still the draw's end, revealed.
   await send(page, base({ draw: { take: 1, durationMs: 500, startedAt: await now(), previews: [] }, status: '等待' }));
   assert.equal(await rolling(), true);
   await page.clock.runFor(3500);
   assert.deepEqual((await shown(page)).texts, ['--', '等待']);
+  await send(page, base({ effectLevel: 'full', items: [student(7, '陈屿')] }));
+  assert.deepEqual((await shown(page)).texts, ['07', '陈屿']);
+  assert.equal(await page.evaluate(() => !!document.querySelector('.main-line.reveal')), true, 'revealed');
+  // That draw has ended: the same batch again, as a put-back or a reopened page sends it, is no reveal.
+  await send(page, base({ effectLevel: 'full', items: [student(7, '陈屿')], status: '又一次' }));
+  assert.equal(await page.evaluate(() => document.querySelectorAll('.reveal').length), 0);
   await close();
 });
 

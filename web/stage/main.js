@@ -31,6 +31,10 @@ let reel = null;
 let timer = null;
 let landedWait = 0;
 let pendingReveal = 0;
+// A reel began and its draw's result has not come: the next result is its end, revealed as
+// such even after the landed reel gave way to the waiting display (on a starved machine the
+// result can come seconds late).
+let drawUnderWay = false;
 
 function show(views) {
   cardBody.textContent = '';
@@ -128,13 +132,17 @@ function renderPayload(p) {
   if (text !== null && text === lastText) return;
   lastText = text;
   body.classList.toggle('blanked', p.blanked === true);
-  const wasRolling = reel !== null;
+  const endsDraw = drawUnderWay;
+  drawUnderWay = false;
   stopActivities();
   stopConfetti();
   const barChanged = applyFrame(p);
   const byName = p.primaryMode === 'name';
   const students = studentsOf(p.items);
-  if (students.length === 0 && isRecord(p.draw) && startDraw(p, byName)) return;
+  if (students.length === 0 && isRecord(p.draw) && startDraw(p, byName)) {
+    drawUnderWay = true;
+    return;
+  }
   const countdown = isRecord(p.timer) ? readTimer(p.timer) : null;
   if (countdown) {
     timer = startTimer({ card, body: cardBody }, stage, countdown);
@@ -145,7 +153,7 @@ function renderPayload(p) {
     return;
   }
   const views = resultView(students, byName, p.settled === true, textOf(p.status));
-  if (!wasRolling || students.length === 0) {
+  if (!endsDraw || students.length === 0) {
     show(views);
     return;
   }
