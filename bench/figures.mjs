@@ -54,10 +54,16 @@ const readText = (path) => {
   }
 };
 
-function parentOf(pid) {
+/** The fields of /proc/PID/stat after the command's name, or null when the process is gone. */
+function statFields(pid) {
   const stat = readText(`/proc/${pid}/stat`);
   // The command name in parentheses may hold spaces; the fields after its last ')' do not.
-  return stat ? Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) : -1;
+  return stat ? stat.slice(stat.lastIndexOf(')') + 2).split(' ') : null;
+}
+
+function parentOf(pid) {
+  const fields = statFields(pid);
+  return fields ? Number(fields[1]) : -1;
 }
 
 /** The process and every descendant of it, found through /proc. */
@@ -69,6 +75,9 @@ export function processTree(root) {
   return tree;
 }
 
+/** A process's program: argv[0]'s last part, not comm, which cuts "WebKitNetworkProcess" to 15 characters. */
+const programOf = (pid) => (readText(`/proc/${pid}/cmdline`) ?? '').split('\0')[0].split('/').pop();
+
 /**
  * One process's memory from its smaps_rollup, in KiB: PSS shares each shared page among its
  * users and USS counts only the pages no other process maps, so neither counts the engine's
@@ -78,9 +87,7 @@ export function processMemory(pid) {
   const rollup = readText(`/proc/${pid}/smaps_rollup`);
   if (!rollup) return null;
   const field = (name) => Number(rollup.match(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm'))?.[1] ?? 0);
-  const cmdline = readText(`/proc/${pid}/cmdline`) ?? '';
-  // argv[0], not comm: comm cuts "WebKitNetworkProcess" to 15 characters.
-  const name = cmdline.split('\0')[0].split('/').pop();
+  const name = programOf(pid);
   return {
     pid, name, rss_kib: field('Rss'), pss_kib: field('Pss'),
     uss_kib: field('Private_Clean') + field('Private_Dirty'),
@@ -96,16 +103,27 @@ export function treeMemory(root) {
 
 const TICKS_PER_SECOND = 100;  // USER_HZ, which /proc reports in on Linux
 
+/** CPU time (user + system) one process has used so far, in ms; 0 when it is gone. */
+export function processCpuMs(pid) {
+  const fields = statFields(pid);
+  return fields ? ((Number(fields[11]) + Number(fields[12])) * 1000) / TICKS_PER_SECOND : 0;  // utime, stime
+}
+
 /** CPU time (user + system) the processes of a tree have used so far, in ms. */
 export function treeCpuMs(root) {
-  let ticks = 0;
+  return processTree(root).reduce((sum, pid) => sum + processCpuMs(pid), 0);
+}
+
+/** The newest process of a tree whose program is `name` (argv[0]'s last part), or null. */
+export function newestInTree(root, name) {
+  let newest = null;
   for (const pid of processTree(root)) {
-    const stat = readText(`/proc/${pid}/stat`);
-    if (!stat) continue;
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+    const fields = statFields(pid);
+    if (!fields || programOf(pid) !== name) continue;
+    const started = Number(fields[19]);  // starttime, in ticks since boot
+    if (!newest || started > newest.started) newest = { pid, started };
   }
-  return (ticks * 1000) / TICKS_PER_SECOND;
+  return newest?.pid ?? null;
 }
 
 export const mib = (kib) => (kib / 1024).toFixed(1);

@@ -6,8 +6,9 @@
 // monitor, both painting as the shell ships them (on the CPU). Chromium shows the same built pages.
 // Only frames of the draw count: from the press to the commit on the control page, from the
 // reel's start to its landing on the stage.
-// On the stage the result's reveal counts as well, apart: from the result shown to the end of its
-// paper burst (the pop and the confetti); in either window the frame that shows the result (the
+// The result's reveal counts as well, apart: the frames its paper flies (with the pop under it),
+// and the CPU the program used from the draw's end to the paper's end, on the stage also its
+// page's alone (a web process of its own). In either window the frame that shows the result (the
 // first after the draw's end) is printed apart too, judged against the longest frame's target,
 // and in the main window the longest frame of the 300 ms after it.
 // Prints per draw the median frame, the 95th percentile, the longest frame and frames per second,
@@ -25,7 +26,9 @@ import { join } from 'node:path';
 import { startServer, launchBrowser, openPage, repoRoot } from '../e2e/support/harness.mjs';
 import { startDualDisplay, stopDisplay } from '../tests/shell/support.mjs';
 import { startAutomatedTavlo } from '../tests/shell/support-automation.mjs';
-import { summary, withSpread, verdict, machineLoad, writeRawFigures, treeCpuMs } from './figures.mjs';
+import {
+  summary, withSpread, verdict, machineLoad, writeRawFigures, treeCpuMs, processCpuMs, newestInTree,
+} from './figures.mjs';
 import { largeState } from './large-state.mjs';
 
 const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
@@ -55,8 +58,11 @@ const DRAWING = {
   control: "!!document.getElementById('deckLed')?.classList.contains('busy')",
   stage: "(c => !!c && c.classList.contains('rolling') && !c.classList.contains('landed'))(document.getElementById('card'))",
 };
-// The stage's reveal under way: its burst's pieces are up.
-const REVEALING = "!!document.querySelector('#confetti .piece')";
+// The result's paper under way: the stage's burst flying, the canvas over the deck's well holding pixels.
+const REVEALING = {
+  control: "(c => !!c && c.width > 0)(document.getElementById('confettiCanvas'))",
+  stage: "!!document.querySelector('#confetti.flying')",
+};
 
 // In-page scripts, as function sources the engines run as they are (the pages' content policy
 // refuses eval, so nothing is compiled in the page).
@@ -129,27 +135,32 @@ async function watchDamage(display, id) {
 /** One draw pressed on the control page; the frame gaps of the watched page meanwhile. */
 async function oneDraw(win) {
   const stage = win.kind === 'stage';
-  await win.watched(stage ? startFrames(DRAWING.stage, REVEALING) : startFrames(DRAWING.control));
+  const revealing = stage ? REVEALING.stage : REVEALING.control;
+  await win.watched(startFrames(stage ? DRAWING.stage : DRAWING.control, revealing));
   const t0 = Date.now();
   const m0 = monotonicMs();
   const cpu0 = win.cpuMs?.();
+  const page0 = win.pageCpuMs?.();
   await win.control(press);
   await until(win.control, DRAWING.control, 10_000);
   await until(win.control, `!${DRAWING.control}`, 30_000);
   if (stage) await until(win.watched, `!${DRAWING.stage}`, 10_000);
   const cpu1 = win.cpuMs?.();
+  const page1 = win.pageCpuMs?.();
   const wallMs = Date.now() - t0;
   const m1 = monotonicMs();
-  if (stage) {
-    await until(win.watched, REVEALING, 3_000);
-    await until(win.watched, `!${REVEALING}`, 5_000);
-  }
+  await until(win.watched, revealing, 3_000);
+  await until(win.watched, `!${revealing}`, 5_000);
   // The frames after the draw's end have to come before they are read.
   if (!stage) await new Promise((ok) => setTimeout(ok, SETTLE_MS + 100));
   const { gaps, reveal, result, after } = await win.watched(stopFrames);
   return {
-    gaps, result, settle: !stage && after.length ? Math.max(...after) : null, wallMs, cpuMs: win.cpuMs ? cpu1 - cpu0 : null, damage: win.damage?.between(m0, m1),
-    reveal: { gaps: reveal, cpuMs: win.cpuMs ? win.cpuMs() - cpu1 : null, damage: win.damage?.between(m1, monotonicMs()) },
+    gaps, result, settle: !stage && after.length ? Math.max(...after) : null, wallMs, cpuMs: win.cpuMs ? cpu1 - cpu0 : null,
+    pageCpuMs: win.pageCpuMs ? page1 - page0 : null, damage: win.damage?.between(m0, m1),
+    reveal: {
+      gaps: reveal, cpuMs: win.cpuMs ? win.cpuMs() - cpu1 : null, pageCpuMs: win.pageCpuMs ? win.pageCpuMs() - page1 : null,
+      damage: win.damage?.between(m1, monotonicMs()),
+    },
   };
 }
 
@@ -165,9 +176,9 @@ async function drawsIn(win) {
   await oneDraw(win);
   const draws = [];
   for (let i = 0; i < DRAWS; i++) {
-    const { gaps, reveal, result, settle, wallMs, cpuMs, damage } = await oneDraw(win);
+    const { gaps, reveal, result, settle, wallMs, cpuMs, pageCpuMs, damage } = await oneDraw(win);
     draws.push({
-      ...drawFigures(gaps), result, settle, wallMs, cpuMs, gaps, ...(damage ? { damage } : {}),
+      ...drawFigures(gaps), result, settle, wallMs, cpuMs, pageCpuMs, gaps, ...(damage ? { damage } : {}),
       ...(reveal.gaps.length ? { reveal: { ...drawFigures(reveal.gaps), ...reveal } } : {}),
     });
     await new Promise((ok) => setTimeout(ok, 300));
@@ -218,18 +229,22 @@ async function measureWebKit() {
     for (const kind of WINDOWS) {
       let watched = inMain;
       let id = tavlo.id;
+      let pageCpuMs;
       if (kind === 'stage') {
         await tavlo.main();
         await tavlo.click(await tavlo.find('#stageBtn'));
         const stage = await tavlo.stage();
         id = stage.id;
         watched = async (source) => { await tavlo.switchTo(stage.handle); return tavlo.script(`return (${source})()`); };
+        // The stage's page has a web process of its own, the newest: its share is the stage's alone.
+        const stagePid = newestInTree(tavlo.child.pid, 'WebKitWebProcess');
+        pageCpuMs = () => processCpuMs(stagePid);
         await tavlo.waitForPage('the stage to follow the class', () => document.querySelector('#clsTitle')?.textContent !== '等待主控台同步');
       }
       // The program's own processes only (the shell, WebKit's web and network processes): a
       // figure less at the mercy of other load on the machine than the frame gaps are.
       if (DAMAGE) damage = await watchDamage(display, id);
-      results[WHERE[kind]] = await drawsIn({ kind, control: inMain, watched, cpuMs: () => treeCpuMs(tavlo.child.pid), damage });
+      results[WHERE[kind]] = await drawsIn({ kind, control: inMain, watched, cpuMs: () => treeCpuMs(tavlo.child.pid), pageCpuMs, damage });
       damage?.stop();
       damage = null;
     }
@@ -277,7 +292,9 @@ function overDraws(label, draws) {
     console.log(`${indent}  then the longest of ${SETTLE_MS} ms ${withSpread(settles, { digits: 1, unit: ' ms' })} ${verdict(Math.round(Math.max(...settles) * 10) / 10, TARGET.longest)} in the worst draw`);
   }
   if (draws.every((d) => Number.isFinite(d.cpuMs))) {
-    console.log(`${indent}  CPU of the program ${withSpread(draws.map((d) => d.cpuMs / d.frames), { digits: 1, unit: ' ms' })} per frame`);
+    const page = draws.every((d) => Number.isFinite(d.pageCpuMs))
+      ? `, of which the stage's page ${withSpread(draws.map((d) => d.pageCpuMs / d.frames), { digits: 1, unit: ' ms' })}` : '';
+    console.log(`${indent}  CPU of the program ${withSpread(draws.map((d) => d.cpuMs / d.frames), { digits: 1, unit: ' ms' })} per frame${page}`);
   }
 }
 
