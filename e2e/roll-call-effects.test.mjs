@@ -2,6 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchBrowser, openPage, storedState, pauseClock } from './support/harness.mjs';
+import { countPaperPieces, paperPixels } from './support/paper.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -26,22 +27,17 @@ async function drawToEnd(page) {
   await page.clock.runFor(3600); // draw plus the whole confetti burst
 }
 
-// Counts the rectangles drawn between two clears of any canvas.
-const COUNT_PIECES = `
-  window.__frames = [];
-  const P = CanvasRenderingContext2D.prototype;
-  const clear = P.clearRect, fill = P.fillRect;
-  P.clearRect = function (...a) { window.__frames.push(0); return clear.apply(this, a); };
-  P.fillRect = function (...a) { const f = window.__frames; if (f.length) f[f.length - 1]++; return fill.apply(this, a); };
-`;
-
-test('confetti throws 68 pieces at "full", 28 at "light", none at "off", and ends cleared', async () => {
+test('confetti throws 68 pieces at "full", 28 at "light", none at "off", over the well, and ends cleared', async () => {
   for (const [effectLevel, pieces] of [['full', 68], ['light', 28], ['off', 0]]) {
-    const { page, errors, close } = await open(record({ effectLevel }), COUNT_PIECES);
-    await drawToEnd(page);
-    const frames = await page.evaluate(() => window.__frames);
+    const { page, errors, close } = await open(record({ effectLevel }), countPaperPieces('confettiCanvas'));
+    await page.click('#btnPick');
+    await page.clock.runFor(1800); // the draw, and a third of the burst
+    if (pieces) assert.ok((await paperPixels(page, 'confettiCanvas', 'confettiCanvas')).solidOver > 0, `${effectLevel}: paper in the well`);
+    await page.clock.runFor(1800);
+    const frames = await page.evaluate(() => window.__paper);
     assert.equal(Math.max(0, ...frames), pieces, effectLevel);
-    if (pieces) assert.equal(frames.at(-1), 0, 'the last frame leaves the canvas empty');
+    if (pieces) assert.ok(frames.length > 20, `${effectLevel}: the paper flew ${frames.length} frames`);
+    assert.deepEqual(await paperPixels(page, 'confettiCanvas', 'confettiCanvas'), { shown: 0, solidOver: 0 }, `${effectLevel}: nothing left`);
     assert.deepEqual(errors, []);
     await close();
   }

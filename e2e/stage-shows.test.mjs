@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchBrowser, openPage, pauseClock } from './support/harness.mjs';
+import { countPaperPieces, paperPixels } from './support/paper.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -152,6 +153,7 @@ const RECORDER = `(() => {
 test('a draw start runs the stage\'s own reel for its duration, then the result is revealed', async () => {
   const { page, context, close } = await openStage({ viewport: { width: 1280, height: 720 } });
   await context.addInitScript(RECORDER);
+  await context.addInitScript(countPaperPieces('confetti'));
   await page.reload();
   await pauseClock(page);
   const previews = NAMES.map((n, i) => student(i + 1, n));
@@ -172,10 +174,15 @@ test('a draw start runs the stage\'s own reel for its duration, then the result 
   await send(page, base({ primaryMode: 'name', effectLevel: 'full', items: [student(3, '阿依古丽·买买提')] }));
   assert.deepEqual((await shown(page)).texts, ['阿依古丽·买买提', '03 号']);
   assert.equal(await page.evaluate(() => !!document.querySelector('.main-line.reveal')), true);
-  await page.clock.runFor(32);
-  assert.ok(await page.evaluate(() => document.querySelectorAll('#confetti .piece').length) >= 30, 'confetti');
-  await page.clock.runFor(2000);
-  assert.equal(await page.evaluate(() => document.querySelectorAll('#confetti .piece').length), 0, 'the burst ends');
+  await page.clock.runFor(500);
+  const flying = await paperPixels(page, 'confetti', 'card');
+  assert.ok(flying.solidOver > 0, `paper over the card: ${JSON.stringify(flying)}`);
+  await page.clock.runFor(1500);
+  const frames = await page.evaluate(() => window.__paper);
+  assert.equal(Math.max(...frames), 36, 'every piece in each frame');
+  assert.ok(frames.length >= 20, `the paper flew ${frames.length} frames`);
+  assert.deepEqual(await paperPixels(page, 'confetti', 'card'), { shown: 0, solidOver: 0 }, 'the burst ends and leaves nothing');
+  assert.equal(await page.evaluate(() => document.getElementById('confetti').classList.contains('flying')), false);
   await close();
 });
 
@@ -224,7 +231,9 @@ test('a result that moves the count is revealed in a later frame than the count;
 });
 
 test('effects and speed of the draw follow its payload; a stale or malformed start shows no reel', async () => {
-  const { page, close } = await openStage();
+  const { page, context, close } = await openStage();
+  await context.addInitScript(countPaperPieces('confetti'));
+  await page.reload();
   await pauseClock(page);
   const now = () => page.evaluate(() => Date.now());
   const previews = NAMES.map((n, i) => student(i + 1, n));
@@ -237,16 +246,19 @@ test('effects and speed of the draw follow its payload; a stale or malformed sta
   assert.equal(await rolling(), true, 'a slow draw is still rolling at 1.7 s');
   await page.clock.runFor(200);
   await send(page, base({ effectLevel: 'off', items: [student(1, '林一'), student(2, '陈屿'), student(3, '冯语萱')] }));
-  await page.clock.runFor(32);
-  assert.equal(await page.evaluate(() => document.querySelectorAll('.reveal, #confetti .piece').length), 0);
+  await page.clock.runFor(500);
+  assert.equal(await page.evaluate(() => document.querySelectorAll('.reveal').length), 0);
+  assert.deepEqual(await page.evaluate(() => window.__paper), [], 'no paper');
 
   // Light effects: fewer pieces.
   await send(page, base({ effectLevel: 'light', draw: { take: 1, durationMs: 600, startedAt: await now(), previews } }));
   await page.clock.runFor(650);
   await send(page, base({ effectLevel: 'light', items: [student(9, '林一')] }));
-  await page.clock.runFor(32);
-  const light = await page.evaluate(() => document.querySelectorAll('#confetti .piece').length);
-  assert.ok(light > 0 && light < 30, `light burst of ${light}`);
+  await page.clock.runFor(500);
+  assert.equal(await page.evaluate(() => document.querySelectorAll('.main-line.reveal').length), 1, 'the pop');
+  assert.equal(Math.max(...await page.evaluate(() => window.__paper)), 16, 'a light burst');
+  await page.clock.runFor(1500);
+  assert.equal((await paperPixels(page, 'confetti', 'card')).shown, 0, 'the light burst ends and leaves nothing');
 
   // A start from long ago (a control page that closed mid-draw) and malformed ones: no reel.
   for (const draw of [{ take: 1, durationMs: 1000, startedAt: (await now()) - 60000, previews },

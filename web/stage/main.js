@@ -189,7 +189,10 @@ document.addEventListener('keydown', (e) => {
 let refit = 0;
 window.addEventListener('resize', () => {
   cancelAnimationFrame(refit);
-  refit = requestAnimationFrame(() => { if (!reel && !timer) fitCard(); });
+  refit = requestAnimationFrame(() => {
+    if (!reel && !timer) fitCard();
+    prepareConfetti(confettiLayer);
+  });
 });
 initFullscreen(body, window.tavloShell);
 prepareConfetti(confettiLayer);

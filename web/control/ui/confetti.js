@@ -1,6 +1,8 @@
 // One burst of paper from the two lower corners of the cassette well, on its canvas.
-// Motion is counted per display frame; the fade is measured in time (1450 ms).
+// Motion is counted per display frame; the fade is measured in time (1450 ms). Each frame
+// clears only where the last one drew (paper.js), so the well repaints around the pieces.
 import { state } from './store.js';
+import { paperPainter } from './paper.js';
 
 const COLOURS = ['#0A84FF', '#30D158', '#FFD60A', '#FF9F0A', '#FF375F', '#BF5AF2'];
 const BURST_MS = 1450;
@@ -11,10 +13,11 @@ function makePieces(count, w, h) {
     const left = i % 2 === 0;
     const dir = left ? -Math.PI / 3 - 0.65 * u() : (-2 * Math.PI) / 3 + 0.65 * u();
     const speed = 4.5 + 6.5 * u();
+    const size = 4 + 4.5 * u();
     return {
       x: left ? 24 : w - 24, y: h - 14,
       vx: Math.cos(dir) * speed, vy: Math.sin(dir) * speed - 2.2,
-      size: 4 + 4.5 * u(), angle: 6.28 * u(), spin: (u() - 0.5) * 0.28,
+      w: size, h: size * 0.62, angle: 6.28 * u(), spin: (u() - 0.5) * 0.28,
       colour: COLOURS[i % 6],
     };
   });
@@ -26,7 +29,7 @@ export function burstConfetti(canvas) {
   const t0 = performance.now();
   let w = 0;
   let h = 0;
-  let ctx = null;
+  let painter = null;
   let pieces = null;
 
   // Sized in the first animation frame, before anything is drawn: the page has been laid out
@@ -37,12 +40,11 @@ export function burstConfetti(canvas) {
     h = canvas.clientHeight;
     // Hidden (mini mode): nothing would be seen, so nothing is drawn.
     if (!w || !h) return;
-    ctx = canvas.getContext('2d');
-    if (!ctx) return;
     const ratio = window.devicePixelRatio || 1;
     canvas.width = Math.round(w * ratio);
     canvas.height = Math.round(h * ratio);
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    painter = paperPainter(canvas, { ratio });
+    if (!painter.ready) return;
     pieces = makePieces(level === 'light' ? 28 : 68, w, h);
     frame();
   };
@@ -51,21 +53,15 @@ export function burstConfetti(canvas) {
     // A re-render replaced the canvas: the burst ends with it.
     if (!canvas.isConnected) return;
     const dt = (performance.now() - t0) / BURST_MS;
-    ctx.clearRect(0, 0, w, h);
     if (dt >= 1) {
+      painter.clear();
       canvas.width = 0; // frees the backing store until the next burst
       return;
     }
-    ctx.globalAlpha = Math.max(0, 1 - dt);
     for (const p of pieces) {
       p.x += p.vx; p.y += p.vy; p.vy += 0.21; p.vx *= 0.99; p.angle += p.spin;
-      ctx.save();
-      ctx.translate(p.x, p.y);
-      ctx.rotate(p.angle);
-      ctx.fillStyle = p.colour;
-      ctx.fillRect(-p.size / 2, -p.size * 0.31, p.size, p.size * 0.62);
-      ctx.restore();
     }
+    painter.frame(pieces, Math.max(0, 1 - dt));
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(start);
