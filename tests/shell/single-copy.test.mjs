@@ -1,5 +1,6 @@
 // One running copy per account: a second start of the real build/tavlo hands over to the first
 // (through the session bus) or, with no bus, finds the first's lock and stops without opening.
+import { spawn } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -7,6 +8,7 @@ import {
   windowGeometry, x, xprop,
 } from './support.mjs';
 import { startAccessibility } from './support-accessibility.mjs';
+import { buildTestProgram } from './support-page.mjs';
 
 const withTimeout = (promise, ms, what) =>
   Promise.race([promise, sleep(ms).then(() => { throw new Error(`${what} did not happen within ${ms} ms`); })]);
@@ -44,6 +46,24 @@ describe('a second start with a session bus', () => {
     });
     await waitFor('the focus', async () => (await x(display, 'xdotool', ['getactivewindow'])).trim() === id);
     assert.deepEqual(await visibleMainWindows(display), [id], 'no second main window');
+  });
+
+  test('ends the startup notification the launcher began for the second start', async () => {
+    const program = await buildTestProgram('startup-notices', ['x11']);
+    const notices = spawn(program.bin, [], { env: { ...process.env, DISPLAY: display.name }, stdio: ['ignore', 'pipe', 'ignore'] });
+    try {
+      let seen = '';
+      notices.stdout.on('data', (chunk) => { seen += chunk; });
+      await waitFor('the notice watcher', () => seen.includes('ready'));
+      const startupId = 'tavlo-second-start_TIME4242';
+      const second = startTavlo(display, first.home, { ...a11y.env, DESKTOP_STARTUP_ID: startupId });
+      assert.equal(await withTimeout(second.exited(), 20000, 'the second copy ending'), 0, second.stderr);
+      await waitFor(`the notification ${startupId} ended`, () => seen.split('\n').includes(`remove: ID="${startupId}"`))
+        .catch((error) => { throw new Error(`${error.message}; the display saw: ${seen}`); });
+    } finally {
+      notices.kill();
+      program.remove();
+    }
   });
 });
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/config.hpp"
+#include "platform/gtk/handover_app.hpp"
 #include "platform/gtk/start_dialog.hpp"
 
 namespace tavlo::gtk {
@@ -31,13 +32,12 @@ std::string lock_file_path() {
 
 RunningCopy::RunningCopy() {
   const std::string app_id(config::kConfig.identity.application_id);
-  app_ = gtk_application_new(app_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  app_ = new_handover_app(app_id);
   g_autoptr(GError) error = nullptr;
   // Without a session bus GApplication registers as a lone copy: the lock below decides then.
-  if (g_application_register(G_APPLICATION(app_), nullptr, &error) &&
-      g_application_get_is_remote(G_APPLICATION(app_))) {
-    g_application_activate(G_APPLICATION(app_));
-    if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_)))
+  if (g_application_register(app_, nullptr, &error) && g_application_get_is_remote(app_)) {
+    g_application_activate(app_);
+    if (GDBusConnection* bus = g_application_get_dbus_connection(app_))
       g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     role_ = Role::handed_over;
     return;

@@ -39,7 +39,7 @@ class RunningCopy {
  private:
   static void on_activate(GApplication*, gpointer self);
 
-  GtkApplication* app_ = nullptr;
+  GApplication* app_ = nullptr;
   std::unique_ptr<InstanceLock> lock_;
   std::string lock_path_;
   Role role_ = Role::first;
