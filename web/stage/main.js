@@ -8,6 +8,7 @@ import { startReel } from './reel.js';
 import { burstConfetti, stopConfetti, prepareConfetti } from './confetti.js';
 import { shrinkToFit, fitTiles, fitBoard } from './fit.js';
 import { initFullscreen } from './fullscreen.js';
+import { bakeCardShadow } from './card-shadow.js';
 import { listenForPayloads } from './channels.js';
 
 const DEFAULT_DRAW_MS = 1120;
@@ -196,4 +197,5 @@ window.addEventListener('resize', () => {
 });
 initFullscreen(body, window.tavloShell);
 prepareConfetti(confettiLayer);
+bakeCardShadow(document.getElementById('cardFrame'));
 listenForPayloads(renderSafely, window.tavloShell);
