@@ -58,9 +58,10 @@ const DRAWING = {
   control: "!!document.getElementById('deckLed')?.classList.contains('busy')",
   stage: "(c => !!c && c.classList.contains('rolling') && !c.classList.contains('landed'))(document.getElementById('card'))",
 };
-// The result's paper under way: the stage's burst flying, the canvas over the deck's well holding pixels.
+// The result's paper under way: the stage's burst flying, the canvas over the deck's well sized
+// for a burst (neither a canvas's default 300 × 150, which a freshly drawn deck has, nor freed to 0).
 const REVEALING = {
-  control: "(c => !!c && c.width > 0)(document.getElementById('confettiCanvas'))",
+  control: "(c => !!c && c.width > 0 && !(c.width === 300 && c.height === 150))(document.getElementById('confettiCanvas'))",
   stage: "!!document.querySelector('#confetti.flying')",
 };
 
