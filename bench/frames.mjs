@@ -29,7 +29,7 @@ import { startAutomatedTavlo } from '../tests/shell/support-automation.mjs';
 import {
   summary, withSpread, verdict, machineLoad, writeRawFigures, treeCpuMs, processCpuMs, newestInTree,
 } from './figures.mjs';
-import { largeState } from './large-state.mjs';
+import { largeState, loadLargeRecord } from './large-state.mjs';
 
 const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
 const DRAWS = Math.max(10, Number(argAfter('--draws')) || 10);
@@ -39,7 +39,6 @@ const WINDOWS = (argAfter('--windows') ?? 'main,stage').split(',');
 const STYLE = argAfter('--style') ? readFileSync(argAfter('--style'), 'utf8') : '';
 const DAMAGE = process.argv.includes('--damage');
 const TARGET = { median: 16.7, p95: 25, longest: 33 };
-const STORE_KEY = 'tavlo_web_v41_state';
 // After the result's frame, the frames of this long are measured too: the page's lists and the
 // sidebar follow the result there, while the result pops and the paper starts.
 const SETTLE_MS = 300;
@@ -220,11 +219,7 @@ async function measureWebKit() {
   const results = {};
   try {
     tavlo = await startAutomatedTavlo({ display, width: 1120, height: 780 });
-    // The large record, newer than anything the shell has kept, then the page started on it.
-    await tavlo.script((key, text) => { localStorage.setItem(key, text); setTimeout(() => location.reload(), 0); },
-      STORE_KEY, JSON.stringify({ ...largeState(), savedAt: Date.now() + 60_000 }));
-    await tavlo.waitForPage('the large record on the page', () => document.querySelectorAll('#sideList .side-item').length > 100
-      && !!document.getElementById('btnPick'), { timeoutMs: 60_000 });
+    await loadLargeRecord(tavlo);
     // Each script runs in the window the session is in; switching costs the pages nothing.
     const inMain = async (source) => { await tavlo.main(); return tavlo.script(`return (${source})()`); };
     for (const kind of WINDOWS) {

@@ -24,3 +24,12 @@ export function largeState() {
   return { rosterName: '基准名单', classes, drawnByClass, pickCountsByClass, history,
     activeClassId: classes[0].id, selected: `cls:${classes[0].id}`, soundOn: false, speechOn: false };
 }
+
+/** Loads the large record, newer than anything the shell has kept, into the real shell's main
+ * window, and waits for the page started on it. */
+export async function loadLargeRecord(tavlo) {
+  await tavlo.script((key, text) => { localStorage.setItem(key, text); setTimeout(() => location.reload(), 0); },
+    'tavlo_web_v41_state', JSON.stringify({ ...largeState(), savedAt: Date.now() + 60_000 }));
+  await tavlo.waitForPage('the large record on the page', () => document.querySelectorAll('#sideList .side-item').length > 100
+    && !!document.getElementById('btnPick'), { timeoutMs: 60_000 });
+}

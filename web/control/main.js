@@ -19,6 +19,7 @@ import { initServiceWorker } from './platform/service-worker.js';
 import { warmAudio } from './platform/audio.js';
 import { warmSpeech } from './platform/speech.js';
 import { bakeWellShadow } from './ui/well-shadow.js';
+import { bakeDeckShadow } from './ui/deck-shadow.js';
 import { warmDrawResult } from './ui/classroom.js';
 
 loadState();
@@ -41,12 +42,13 @@ initServiceWorker();
 renderAll();
 startFromNewerBackup();
 // Once the page is up, so that the first draw's first tick and first name read aloud do not wait
-// for their sound outputs, its result waits for no record text, and its well paints no blur
-// (ui/well-shadow.js).
+// for their sound outputs, its result waits for no record text, and its deck paints no blur
+// (ui/well-shadow.js, ui/deck-shadow.js).
 setTimeout(() => {
   warmAudio(state);
   warmSpeech(state);
   prepareRecordText();
   bakeWellShadow();
+  bakeDeckShadow();
   warmDrawResult();
 }, 1000);

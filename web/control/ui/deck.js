@@ -7,6 +7,7 @@ import { state, fmtNo } from './store.js';
 import { readoutParts } from './roll-call-views.js';
 import { keyHint } from './key-hints.js';
 import { wellShadowBaked } from './well-shadow.js';
+import { deckShadowBaked } from './deck-shadow.js';
 
 const pad2 = (n) => String(n).padStart(2, '0');
 const oneDecimal = (x) => (Math.round(x * 10) / 10).toFixed(1);
@@ -105,7 +106,7 @@ const HOLES = raw('<span class="holes"><i class="hole"></i><i class="slot"></i><
 export function deckMarkup(v) {
   const share = Math.min(1, v.dc / Math.max(1, v.total));
   const pct = Math.min(100, Math.round((v.dc / Math.max(1, v.total)) * 100));
-  return html`<section class="deck">
+  return html`<section class="deck${deckShadowBaked() ? ' shadow-baked' : ''}">
     <i class="screw tl"></i><i class="screw tr"></i><i class="screw bl"></i><i class="screw br"></i>
     <div class="deck-head">
       <div class="deck-brand"><i id="deckLed" class="led${v.rolling ? ' busy' : ''}"></i>TAVLO DECK</div>
