@@ -1,6 +1,7 @@
-// The deck well's inner shadow is painted once into a picture (the engine blurs a box's inset
-// shadow anew at every repaint), given to the well at the next draw: the picture must look like the shadow it stands in for. In
-// WebKit the shell test (tests/shell/well-shadow.test.mjs) checks it in the real window.
+// The deck well's inner shadow and the deck's outer one are painted once into pictures (the
+// engine blurs a box's shadows anew at every repaint), given to the deck at the next draw: each
+// picture must look like the shadow it stands in for. In WebKit the shell tests
+// (tests/shell/well-shadow.test.mjs, deck-shadow.test.mjs) check them in the real window.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchBrowser, openPage, chromiumOnly } from './support/harness.mjs';
@@ -11,11 +12,11 @@ after(async () => { await browser?.close(); await server?.close(); });
 
 const CLASS = { id: 'W1', title: '一班', students: [{ no: 1, name: '张三' }, { no: 2, name: '李四' }] };
 
-// The largest difference of any colour channel between two PNG pictures, inside a box of CSS
+// The largest difference of any colour channel between two PNG pictures, inside boxes of CSS
 // pixels; decoded by the page itself, which has the pictures' pixel ratio.
-async function largestDifference(page, a, b, box) {
-  return page.evaluate(async ({ a, b, box }) => {
-    const pixels = async (base64) => {
+async function largestDifference(page, a, b, boxes) {
+  return page.evaluate(async ({ a, b, boxes }) => {
+    const pixels = async (base64, box) => {
       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
       const picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
       const canvas = document.createElement('canvas');
@@ -25,27 +26,54 @@ async function largestDifference(page, a, b, box) {
       const r = picture.width / innerWidth;
       return ctx.getImageData(Math.round(box.x * r), Math.round(box.y * r), Math.round(box.width * r), Math.round(box.height * r)).data;
     };
-    const [p, q] = [await pixels(a), await pixels(b)];
     let most = 0;
-    for (let i = 0; i < p.length; i++) most = Math.max(most, Math.abs(p[i] - q[i]));
+    for (const box of boxes) {
+      const [p, q] = [await pixels(a, box), await pixels(b, box)];
+      for (let i = 0; i < p.length; i++) most = Math.max(most, Math.abs(p[i] - q[i]));
+    }
     return most;
-  }, { a: a.toString('base64'), b: b.toString('base64'), box });
+  }, { a: a.toString('base64'), b: b.toString('base64'), boxes });
 }
 
-for (const colorScheme of ['light', 'dark']) {
-  test(`the baked well shadow shows the painted one's pixels (${colorScheme})`, chromiumOnly('the test browser never answers a WebDriver screenshot'), async () => {
+// Each picture, the painted shadow and none, laid over the page; where the shadow shows: the box
+// of `selector`, or the ring from `around` outside its edge to `inside` within (inside the deck,
+// its reels' hubs are drawn a little differently from one picture to the next).
+const PICTURES = [
+  {
+    name: 'well', variable: '--well-shadow', selector: '.well.shadow-baked', most: 2,
+    painted: '.well.shadow-baked { box-shadow: inset 0 3px 12px rgba(0, 0, 0, 0.5); } .well::before { display: none; }',
+    none: '.well.shadow-baked { box-shadow: none; } .well::before { display: none; }',
+  },
+  {
+    // Painted over the deck's background, the picture darkens the antialiased edge of the rounded
+    // corners by a few levels more than the painted shadow does.
+    name: 'deck', variable: '--deck-shadow', selector: '.deck.shadow-baked', around: 70, inside: 12, most: 12,
+    painted: '.deck.shadow-baked { box-shadow: var(--shadow-deck), var(--deck-highlight); } .deck.shadow-baked::before { display: none; }',
+    none: '.deck.shadow-baked { box-shadow: var(--deck-highlight); } .deck.shadow-baked::before { display: none; }',
+  },
+];
+
+for (const picture of PICTURES) for (const colorScheme of ['light', 'dark']) {
+  test(`the baked ${picture.name} shadow shows the painted one's pixels (${colorScheme})`, chromiumOnly('the test browser never answers a WebDriver screenshot'), async () => {
     const { page, errors, close } = await openPage(browser, server, {
       state: { classes: [CLASS], activeClassId: 'W1', selected: 'cls:W1', soundOn: false }, colorScheme,
     });
-    // A draw once the picture is baked: its result draws the deck, which gives the well the picture.
-    await page.waitForFunction(() => [...document.querySelectorAll('style')].some((s) => s.textContent.includes('--well-shadow:')));
+    // A draw once the picture is baked: its result draws the deck, which takes the picture.
+    await page.waitForFunction((v) => [...document.querySelectorAll('style')].some((s) => s.textContent.includes(`${v}:`)), picture.variable);
     await page.click('#btnPick');
     // The paper has flown and gone (its canvas is emptied to no size).
-    await page.waitForFunction(() => !!document.querySelector('.well.shadow-baked') && document.getElementById('confettiCanvas')?.width === 0);
-    const box = await page.evaluate(() => {
-      const r = document.querySelector('.well').getBoundingClientRect();
-      return { x: r.x, y: r.y, width: r.width, height: r.height };
-    });
+    await page.waitForFunction((s) => !!document.querySelector(s) && document.getElementById('confettiCanvas')?.width === 0, picture.selector);
+    const boxes = await page.evaluate(({ selector, around, inside }) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      if (!around) return [{ x: r.x, y: r.y, width: r.width, height: r.height }];
+      const x = Math.max(0, Math.floor(r.x) - around), y = Math.max(0, Math.floor(r.y) - around);
+      const right = Math.min(innerWidth, Math.ceil(r.right) + around), bottom = Math.min(innerHeight, Math.ceil(r.bottom) + around);
+      const [top, low, left, far] = [Math.ceil(r.y) + inside, Math.floor(r.bottom) - inside, Math.ceil(r.x) + inside, Math.floor(r.right) - inside];
+      return [
+        { x, y, width: right - x, height: top - y }, { x, y: low, width: right - x, height: bottom - low },
+        { x, y, width: left - x, height: bottom - y }, { x: far, y, width: right - far, height: bottom - y },
+      ];
+    }, picture);
     const look = async (css) => {
       await page.evaluate((text) => {
         const style = document.getElementById('test-look') ?? document.head.appendChild(Object.assign(document.createElement('style'), { id: 'test-look' }));
@@ -61,10 +89,11 @@ for (const colorScheme of ['light', 'dark']) {
       return page.screenshot();
     };
     const baked = await look('');
-    const painted = await look('.well.shadow-baked { box-shadow: inset 0 3px 12px rgba(0, 0, 0, 0.5); } .well::before { display: none; }');
-    const none = await look('.well.shadow-baked { box-shadow: none; } .well::before { display: none; }');
-    assert.ok(await largestDifference(page, baked, painted, box) <= 2, 'the picture matches the painted shadow');
-    assert.ok(await largestDifference(page, painted, none, box) >= 4, 'the shadow is there to be matched');
+    const painted = await look(picture.painted);
+    const none = await look(picture.none);
+    const off = await largestDifference(page, baked, painted, boxes);
+    assert.ok(off <= picture.most, `the picture matches the painted shadow: ${off}`);
+    assert.ok(await largestDifference(page, painted, none, boxes) >= 4, 'the shadow is there to be matched');
     assert.deepEqual(errors, []);
     await close();
   });
