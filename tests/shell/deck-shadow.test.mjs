@@ -4,7 +4,7 @@
 // light and dark, the picture shows the pixels of the shadow it stands in for, all around the deck.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { bakedWindow, pictureDifference, joinParts } from './support-pictures.mjs';
+import { bakedAgainstPainted, bakedWindow, joinParts } from './support-pictures.mjs';
 
 const PAINTED = '.deck.shadow-baked { box-shadow: var(--shadow-deck), var(--deck-highlight); } .deck.shadow-baked::before { display: none; }';
 const NONE = '.deck.shadow-baked { box-shadow: var(--deck-highlight); } .deck.shadow-baked::before { display: none; }';
@@ -40,11 +40,7 @@ for (const scale of [1, 2]) {
 
     for (const theme of ['light', 'dark']) {
       test(`${theme}: the picture matches the painted shadow`, async () => {
-        const baked = await deckPicture(theme, '');
-        const painted = await deckPicture(theme, PAINTED);
-        const none = await deckPicture(theme, NONE);
-        const shadow = await pictureDifference(painted, none);
-        const off = await pictureDifference(baked, painted);
+        const { shadow, off } = await bakedAgainstPainted((css) => deckPicture(theme, css), PAINTED, NONE);
         assert.ok(shadow.peak >= 6 && shadow.pixels > 5000, `the shadow is there to be matched: ${JSON.stringify(shadow)}`);
         // Painted over the deck's background, the picture darkens the antialiased pixels of the
         // rounded corners' edge by a few levels more than the painted shadow does: about 70–110

@@ -23,6 +23,16 @@ export async function pictureDifference(a, b) {
   return { peak: Math.round(Number(peak[1]) * 255), pixels: Number(pixels[1]) };
 }
 
+/** The painted shadow (the picture with the `painted` rules against the one with `none`) and how
+ * far the baked picture (no rules) is from it, each as `pictureDifference` gives it; `picture(css)`
+ * takes the part of the window compared. */
+export async function bakedAgainstPainted(picture, painted, none) {
+  const baked = await picture('');
+  const withShadow = await picture(painted);
+  const without = await picture(none);
+  return { shadow: await pictureDifference(withShadow, without), off: await pictureDifference(baked, withShadow) };
+}
+
 /** Writes the parts [[width, height, x, y], …] (physical pixels) of a picture to `file`: the first
  * two one above the other, beside the rest laid side by side. */
 export async function joinParts(whole, parts, file) {

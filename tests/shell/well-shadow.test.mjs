@@ -4,7 +4,7 @@
 // picture shows the pixels of the shadow it stands in for.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { bakedWindow, pictureDifference, joinParts } from './support-pictures.mjs';
+import { bakedAgainstPainted, bakedWindow, joinParts } from './support-pictures.mjs';
 
 const PAINTED = '.well.shadow-baked { box-shadow: inset 0 3px 12px rgba(0, 0, 0, 0.5); } .well::before { display: none; }';
 const NONE = '.well.shadow-baked { box-shadow: none; } .well::before { display: none; }';
@@ -33,11 +33,7 @@ for (const scale of [1, 2]) {
 
     for (const theme of ['light', 'dark']) {
       test(`${theme}: the picture matches the painted shadow`, async () => {
-        const baked = await wellPicture(theme, '');
-        const painted = await wellPicture(theme, PAINTED);
-        const none = await wellPicture(theme, NONE);
-        const shadow = await pictureDifference(painted, none);
-        const off = await pictureDifference(baked, painted);
+        const { shadow, off } = await bakedAgainstPainted((css) => wellPicture(theme, css), PAINTED, NONE);
         assert.ok(shadow.peak >= 4 && shadow.pixels > 500, `the shadow is there to be matched: ${JSON.stringify(shadow)}`);
         // At 200 % the antialiasing of the curved corners differs by a few levels at a few pixels.
         assert.ok(off.peak <= 8 && off.pixels <= 16, `the picture differs from the painted shadow: ${JSON.stringify(off)}`);

@@ -19,15 +19,9 @@ const SLICE = OUT + ALONG;
 const BOX = 2 * ALONG + 8; // the small card the picture is drawn around
 const SIZE = BOX + 2 * OUT;
 
-const paintCard = (ctx, away) => {
+const fillCard = (ctx, x) => {
   ctx.beginPath();
-  ctx.roundRect(OUT - away, OUT, BOX, BOX, RADIUS);
-  ctx.fill();
-  // Outside the card only, as a box's shadow is.
-  ctx.shadowColor = 'transparent';
-  ctx.globalCompositeOperation = 'destination-out';
-  ctx.beginPath();
-  ctx.roundRect(OUT, OUT, BOX, BOX, RADIUS);
+  ctx.roundRect(OUT + x, OUT, BOX, BOX, RADIUS);
   ctx.fill();
 };
 
@@ -39,9 +33,10 @@ const rebake = () => bakeCardShadow(holder);
 export function bakeCardShadow(frame) {
   holder = frame;
   const ratio = window.devicePixelRatio || 1;
-  const url = shadowPicture({ size: SIZE, ratio, blur: BLUR, offsetY: OFFSET_Y, colour: COLOUR }, paintCard);
+  const url = shadowPicture({ width: SIZE, ratio, layers: [{ blur: BLUR, offsetY: OFFSET_Y, colour: COLOUR }] }, fillCard,
+    { outsideOnly: true });
   if (!url) return;
-  whenDecoded(url, ratio, () => {
+  whenDecoded([url], ratio, () => {
     sheet ??= document.head.appendChild(document.createElement('style'));
     sheet.textContent = `.card-frame.shadow-baked { --card-shadow: url("${url}"); --card-shadow-slice: ${Math.round(SLICE * ratio)}; `
       + `--card-shadow-width: ${SLICE}px; --card-shadow-out: ${OUT}px; }`;

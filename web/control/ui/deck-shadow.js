@@ -7,14 +7,14 @@
 // The deck takes the picture when it is next drawn whole (a draw's result, another class), a
 // frame that repaints it anyway. Until then, and where no canvas can draw it, the shadow itself
 // is painted (and in the narrow layout, where the deck is too small for the picture's slices).
-import { followPixelRatio, decodedPictures } from './baked-picture.js';
+import { shadowPicture, whenDecoded } from './shadow-picture.js';
 
-// The deck's border box's corner, and the layers of --shadow-deck (styles/tokens.css) per theme:
-// vertical offset, blur, colour.
+// The deck's border box's corner, and the layers of --shadow-deck (styles/tokens.css) per theme.
 const RADIUS = 22;
+const layer = (offsetY, blur, colour) => ({ offsetY, blur, colour });
 const LAYERS = {
-  light: [[2, 6, 'rgba(0, 0, 0, 0.06)'], [18, 42, 'rgba(0, 0, 0, 0.10)']],
-  dark: [[4, 12, 'rgba(0, 0, 0, 0.4)'], [20, 48, 'rgba(0, 0, 0, 0.5)']],
+  light: [layer(2, 6, 'rgba(0, 0, 0, 0.06)'), layer(18, 42, 'rgba(0, 0, 0, 0.10)')],
+  dark: [layer(4, 12, 'rgba(0, 0, 0, 0.4)'), layer(20, 48, 'rgba(0, 0, 0, 0.5)')],
 };
 // A blur of b reaches b past the shape's edge; a pixel's room to spare for rounding.
 const SPARE = 2;
@@ -23,12 +23,12 @@ const SPARE = 2;
 export function shadowGeometry(layers) {
   const reach = (f) => Math.max(...layers.map(f)) + SPARE;
   const out = {
-    top: Math.max(0, reach(([y, blur]) => blur - y)), right: reach(([, blur]) => blur),
-    bottom: reach(([y, blur]) => blur + y), left: reach(([, blur]) => blur),
+    top: Math.max(0, reach((l) => l.blur - l.offsetY)), right: reach((l) => l.blur),
+    bottom: reach((l) => l.blur + l.offsetY), left: reach((l) => l.blur),
   };
   // Past the corner's curve and the blur's reach (and the offset, along the sides) the shadow no
   // longer changes along the edge: that much of the box belongs to each corner's slice.
-  const inner = RADIUS + reach(([y, blur]) => blur + Math.abs(y));
+  const inner = RADIUS + reach((l) => l.blur + Math.abs(l.offsetY));
   const box = 2 * inner + 8;
   return {
     out, box,
@@ -37,34 +37,14 @@ export function shadowGeometry(layers) {
   };
 }
 
-function shadowPicture(layers, ratio) {
+function picture(layers, ratio) {
   const g = shadowGeometry(layers);
-  const canvas = document.createElement('canvas');
-  canvas.width = Math.round(g.width * ratio);
-  canvas.height = Math.round(g.height * ratio);
-  const ctx = canvas.getContext('2d');
-  if (!ctx || typeof ctx.roundRect !== 'function') return null;
-  // The box is drawn a picture's width off to the left: only its shadow, thrown back by as much,
-  // falls on the picture. Shadows are measured in the canvas's own pixels. The first layer is on
-  // top, as a box's shadows are painted.
-  const away = 2 * g.width;
-  ctx.scale(ratio, ratio);
-  for (const [y, blur, colour] of [...layers].reverse()) {
-    ctx.shadowColor = colour;
-    ctx.shadowBlur = blur * ratio;
-    ctx.shadowOffsetX = away * ratio;
-    ctx.shadowOffsetY = y * ratio;
+  const fillBox = (ctx, x) => {
     ctx.beginPath();
-    ctx.roundRect(g.out.left - away, g.out.top, g.box, g.box, RADIUS);
+    ctx.roundRect(g.out.left + x, g.out.top, g.box, g.box, RADIUS);
     ctx.fill();
-  }
-  // A box's shadow shows outside it only: the picture lies over the deck's own background.
-  ctx.shadowColor = 'transparent';
-  ctx.globalCompositeOperation = 'destination-out';
-  ctx.beginPath();
-  ctx.roundRect(g.out.left, g.out.top, g.box, g.box, RADIUS);
-  ctx.fill();
-  return canvas.toDataURL('image/png');
+  };
+  return shadowPicture({ width: g.width, height: g.height, ratio, layers }, fillBox, { outsideOnly: true });
 }
 
 const px = (sides, unit = 'px') => ['top', 'right', 'bottom', 'left'].map((s) => `${sides[s]}${unit}`).join(' ');
@@ -82,18 +62,16 @@ let sheet = null;
 /** Whether the deck's markup gives it the baked picture. */
 export const deckShadowBaked = () => baked;
 
-function bake(ratio) {
-  const light = shadowPicture(LAYERS.light, ratio);
-  const dark = shadowPicture(LAYERS.dark, ratio);
-  if (!light || !dark) return Promise.resolve(false);
-  return decodedPictures([light, dark]).then(() => {
+/** Bakes both themes' pictures for the screen's pixel ratio, and again whenever it changes. */
+export function bakeDeckShadow() {
+  const ratio = window.devicePixelRatio || 1;
+  const light = picture(LAYERS.light, ratio);
+  const dark = picture(LAYERS.dark, ratio);
+  if (!light || !dark) return;
+  whenDecoded([light, dark], ratio, () => {
     sheet ??= document.head.appendChild(document.createElement('style'));
     sheet.textContent = themeRule('.deck.shadow-baked', light, LAYERS.light, ratio) + '\n'
       + themeRule(':root[data-theme="dark"] .deck.shadow-baked', dark, LAYERS.dark, ratio);
     baked = true;
-    return true;
-  });
+  }, bakeDeckShadow);
 }
-
-/** Bakes both themes' pictures for the screen's pixel ratio, and again whenever it changes. */
-export const bakeDeckShadow = () => followPixelRatio(bake);

@@ -1,40 +1,53 @@
-// Blurred shadows painted once into pictures, shared by the deck's well and the stage's card.
+// Blurred shadows painted once into pictures, shared by the deck, its well and the stage's card.
 // Painting on the CPU, WebKit blurs a box's shadow anew under every repaint that touches it;
 // a picture of it costs a copy. The picture is drawn by the engine's own canvas shadow (the same
 // blur as the page's) at the screen's pixel ratio.
 
 /**
- * A `size` × `size` (CSS pixels) picture as a PNG's address, or null where no canvas can draw
- * it. `paint(ctx, away)` fills the shape whose shadow falls on the picture, drawn `away` pixels
- * to the left of where its shadow lands, so that only the shadow is on the picture.
+ * A `width` × `height` (CSS pixels) picture of the shadow's `layers` ({ blur, offsetY, colour },
+ * the first on top, as a box's shadows are painted) as a PNG's address, or null where no canvas
+ * can draw it. `fillShape(ctx, x)` fills the shape whose shadow falls on the picture, moved `x`
+ * pixels along: it is drawn off the picture, so only its shadow is on it. With `outsideOnly` the
+ * shape's own area is erased, as a box's outer shadow shows outside it only.
  */
-export function shadowPicture({ size, ratio, blur, offsetY, colour }, paint) {
+export function shadowPicture({ width, height = width, ratio, layers }, fillShape, { outsideOnly = false } = {}) {
   const canvas = document.createElement('canvas');
-  canvas.width = canvas.height = Math.round(size * ratio);
+  canvas.width = Math.round(width * ratio);
+  canvas.height = Math.round(height * ratio);
   const ctx = canvas.getContext('2d');
   if (!ctx || typeof ctx.roundRect !== 'function') return null;
-  const away = 2 * size;
+  const away = 2 * width;
   ctx.scale(ratio, ratio);
-  // Shadows are measured in the canvas's own pixels.
-  ctx.shadowColor = colour;
-  ctx.shadowBlur = blur * ratio;
-  ctx.shadowOffsetX = away * ratio;
-  ctx.shadowOffsetY = offsetY * ratio;
   ctx.fillStyle = '#000';
-  paint(ctx, away);
+  // Shadows are measured in the canvas's own pixels.
+  for (const { blur, offsetY, colour } of [...layers].reverse()) {
+    ctx.shadowColor = colour;
+    ctx.shadowBlur = blur * ratio;
+    ctx.shadowOffsetX = away * ratio;
+    ctx.shadowOffsetY = offsetY * ratio;
+    fillShape(ctx, -away);
+  }
+  if (outsideOnly) {
+    ctx.shadowColor = 'transparent';
+    ctx.globalCompositeOperation = 'destination-out';
+    fillShape(ctx, 0);
+  }
   return canvas.toDataURL('image/png');
 }
 
 const watching = new Map();
 
 /**
- * Runs `use()` once the picture at `url` is decoded, so that the frame that swaps it in paints
- * it; then `again()` whenever the screen's pixel ratio moves away from `ratio`.
+ * Runs `use()` once every picture of `urls` is decoded, so that the frame that swaps them in
+ * paints them; then `again()` whenever the screen's pixel ratio moves away from `ratio`. A
+ * picture that fails to decode leaves the painted shadow.
  */
-export function whenDecoded(url, ratio, use, again) {
-  const picture = new Image();
-  picture.src = url;
-  picture.decode().then(() => {
+export function whenDecoded(urls, ratio, use, again) {
+  Promise.all(urls.map((url) => {
+    const picture = new Image();
+    picture.src = url;
+    return picture.decode();
+  })).then(() => {
     use();
     watching.get(again)?.removeEventListener('change', again);
     const watched = window.matchMedia?.(`(resolution: ${ratio}dppx)`) ?? null;

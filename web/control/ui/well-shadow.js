@@ -17,11 +17,11 @@ const COLOUR = 'rgba(0, 0, 0, 0.5)';
 const SLICE = 40;
 const SIZE = 2 * SLICE + 8;
 
-const paintFrame = (ctx, away) => {
+const fillFrame = (ctx, x) => {
   // A frame around the well: inside it, the inset shadow.
   ctx.beginPath();
-  ctx.rect(-away - SIZE, -SIZE, 3 * SIZE, 3 * SIZE);
-  ctx.roundRect(-away, 0, SIZE, SIZE, RADIUS);
+  ctx.rect(x - SIZE, -SIZE, 3 * SIZE, 3 * SIZE);
+  ctx.roundRect(x, 0, SIZE, SIZE, RADIUS);
   ctx.fill('evenodd');
 };
 
@@ -34,9 +34,9 @@ export const wellShadowBaked = () => baked;
 /** Bakes the picture for the screen's pixel ratio, and again whenever the ratio changes. */
 export function bakeWellShadow() {
   const ratio = window.devicePixelRatio || 1;
-  const url = shadowPicture({ size: SIZE, ratio, blur: BLUR, offsetY: OFFSET_Y, colour: COLOUR }, paintFrame);
+  const url = shadowPicture({ width: SIZE, ratio, layers: [{ blur: BLUR, offsetY: OFFSET_Y, colour: COLOUR }] }, fillFrame);
   if (!url) return;
-  whenDecoded(url, ratio, () => {
+  whenDecoded([url], ratio, () => {
     sheet ??= document.head.appendChild(document.createElement('style'));
     sheet.textContent = `.well.shadow-baked { --well-shadow: url("${url}"); --well-shadow-slice: ${Math.round(SLICE * ratio)}; --well-shadow-width: ${SLICE}px; }`;
     baked = true;
