@@ -30,29 +30,30 @@ const SPOKES = Array.from({ length: 8 }, (_, i) => {
   return `<path d="M${p(11)}L${p(18)}"/>`;
 }).join('');
 
-/** One reel's body (rim, tape pack of radius r, hub disc): still during a draw; the disc is round and need not turn. */
-export function reelSVG(r, side) {
+/** One reel's rim, which never changes: its tape pack and hub are drawn in the reels' row drawing. */
+export function reelSVG(side) {
   return html`<svg class="reel ${side}" viewBox="0 0 100 100" aria-hidden="true" focusable="false">
     <circle class="reel-rim" cx="50" cy="50" r="46"/>
-    <circle class="reel-pack" cx="50" cy="50" r="${oneDecimal(r)}"/>
-    <circle class="hub-disc" cx="50" cy="50" r="19"/>
   </svg>`;
 }
 
-const hubMarks = (id) => html`<g id="${id}" transform="${hubTransform(session.reelAngle)}">
+// A reel's tape pack of radius r, its hub disc (round, so it need not turn) and the turning marks.
+const hubMarks = (id, r) => html`<circle class="reel-pack" cx="50" cy="50" r="${oneDecimal(r)}"/>
+  <circle class="hub-disc" cx="50" cy="50" r="19"/><g id="${id}" transform="${hubTransform(session.reelAngle)}">
   <g class="hub-sectors">${raw(SECTORS)}</g><circle class="hub-core" cx="50" cy="50" r="8"/><g class="hub-spokes">${raw(SPOKES)}</g>
 </g>`;
 
 /**
- * The turning marks of both hubs, drawn over the reel bodies in one drawing across the reels' row.
- * One drawing, because the engine lays out each drawing whose content changed on its own: two
- * of them turning in one frame made it lay out and repaint the whole page instead. Each hub
- * sits at its reel's centre, half a reel column in from the row's left and right ends.
+ * Both reels' tape packs and hubs, drawn over the reels' rims in one drawing across the reels'
+ * row. One drawing, because the engine lays out each drawing whose content changed on its own:
+ * two of them changing in one frame (the hubs turning, the packs of a draw's result) made it lay
+ * out and repaint the whole page instead. Each hub sits at its reel's centre, half a reel column
+ * in from the row's left and right ends.
  */
-function hubsSVG() {
+function hubsSVG(leftPack, rightPack) {
   return html`<svg class="reel-hubs" aria-hidden="true" focusable="false">
-    <svg x="0" y="50%" overflow="visible"><g class="hub-place left">${hubMarks('lReel')}</g></svg>
-    <svg x="100%" y="50%" overflow="visible"><g class="hub-place right">${hubMarks('rReel')}</g></svg>
+    <svg x="0" y="50%" overflow="visible"><g class="hub-place left">${hubMarks('lReel', leftPack)}</g></svg>
+    <svg x="100%" y="50%" overflow="visible"><g class="hub-place right">${hubMarks('rReel', rightPack)}</g></svg>
   </svg>`;
 }
 
@@ -125,10 +126,10 @@ export function deckMarkup(v) {
           <span class="tape-len">C-${v.total}</span>
         </div>
         <div class="tape-window">
-          ${reelSVG(21 + (1 - share) * 22, 'left')}
+          ${reelSVG('left')}
           <div id="deckScreen" class="readout">${readoutMarkup(v.batch, v.primaryMode, v.pop)}</div>
-          ${reelSVG(21 + share * 22, 'right')}
-          ${hubsSVG()}
+          ${reelSVG('right')}
+          ${hubsSVG(21 + (1 - share) * 22, 21 + share * 22)}
         </div>
         <div class="tape-foot">${HOLES}<span id="tapeStatus" class="tape-status">${tapeStatus(v)}</span>${HOLES}</div>
       </div>
