@@ -221,3 +221,29 @@ test('a settled draw shows the deck, then the lists, then the sidebar, then pops
   assert.deepEqual(errors, []);
   await close();
 });
+
+// Per animation frame: whether the frame before it had saved the draw, and shown its result.
+const WATCH_SAVE = `
+  window.__frames = [];
+  const look = () => {
+    const saved = JSON.parse(localStorage.getItem('tavlo_web_v41_state') || '{}');
+    const shown = !document.getElementById('deckLed').classList.contains('busy') && !document.querySelector('#deckScreen .ro-idle');
+    window.__frames.push({ saved: (saved.history ?? []).length > 0, shown, playing: document.getElementById('tapeStatus').textContent.startsWith('▶') });
+    requestAnimationFrame(look);
+  };
+  addEventListener('DOMContentLoaded', () => requestAnimationFrame(look));
+`;
+
+test('a draw is saved in the last frame of the tape, the frame before the one that shows its result', async () => {
+  const { page, errors, close } = await open(record({}), WATCH_SAVE);
+  await drawToEnd(page);
+  const frames = await page.evaluate(() => window.__frames);
+  const saved = frames.findIndex((f) => f.saved);
+  const shown = frames.findIndex((f) => f.shown);
+  assert.ok(saved > 0 && shown === saved + 1, `saved after frame ${saved}, shown after frame ${shown}`);
+  assert.ok(frames[saved].playing, 'the tape still plays while the draw is saved');
+  assert.ok(frames.slice(shown).every((f) => f.saved && f.shown), 'and the result stays');
+  assert.deepEqual((await storedState(page)).drawnByClass.T1, [7]);
+  assert.deepEqual(errors, []);
+  await close();
+});

@@ -27,6 +27,14 @@ function showDrawingInMiniBar() {
   if (absentBtn) absentBtn.hidden = true;
 }
 
+// A frame at 60 Hz: how far ahead of the end the draw may be committed.
+const COMMIT_AHEAD_MS = 17;
+
+/**
+ * Plays the tape for the draw's length. `commit()` settles the draw in the frame before the
+ * end (or at the end) and returns what shows the result, called as the tape ends, or null when
+ * there is nothing to show.
+ */
 export function playDrawAnimation(cls, pool, take, commit) {
   const mode = state.primaryMode;
   const led = $('deckLed');
@@ -61,12 +69,23 @@ export function playDrawAnimation(cls, pool, take, commit) {
   let lastT = -Infinity;
   let lit = -1;
   let finished = false;
+  let show;  // what the commit left to show at the end; null: nothing, the draw is over
 
-  const finish = () => {
-    if (finished) return;
+  const commitOnce = () => {
+    if (show !== undefined) return;
+    show = commit();
+    if (show === null) stop();
+  };
+  const stop = () => {
     finished = true;
     clearTimeout(fallback);
-    commit();
+  };
+  const finish = () => {
+    if (finished) return;
+    commitOnce();
+    if (finished) return;
+    stop();
+    show();
   };
 
   const frame = () => {
@@ -91,8 +110,14 @@ export function playDrawAnimation(cls, pool, take, commit) {
       playTick(state, p);
     }
 
-    if (p < 1) requestAnimationFrame(frame);
-    else finish();
+    if (p >= 1) {
+      finish();
+      return;
+    }
+    // In the last frame before the end the draw is committed and saved, so that the save (a
+    // large record's text) is not part of the frame that shows the result.
+    if (t0 + dur - now <= COMMIT_AHEAD_MS) commitOnce();
+    if (!finished) requestAnimationFrame(frame);
   };
 
   // Frames stop in a hidden tab; the timer makes sure the draw still commits.

@@ -61,24 +61,31 @@ function showSettledDraw() {
 
 // One uninterrupted step, so nothing ever sees a half-committed draw. A class deleted, or
 // whose students changed, while the tape played gets no result: the batch was decided on
-// students it may no longer have, and another class must not receive it.
+// students it may no longer have, and another class must not receive it. Returns what shows
+// the result as the tape ends (the tape keeps playing, so nothing can start, undo or switch
+// classes meanwhile), or null when there is none.
 function commitPick(classId, decidedOn, winners) {
-  session.rolling = false;
   const target = commitTarget(state, classId, decidedOn);
   if (!target.cls) {
+    session.rolling = false;
     session.lastPickBatch = [];
     session.lastPickEntryId = null;
     renderAll();
     // The stage stops its reel and waits, showing no one.
     syncStage(getCls(), [], false, '');
     toast(target.reason);
-    return;
+    return null;
   }
   const cls = target.cls;
   session.lastPickBatch = winners;
   const text = commitDraw(state, cls, winners);
   const entry = logHist('点名', cls.title, text, { clsId: cls.id, students: winners.map(({ no, name }) => ({ no, name })) });
   session.lastPickEntryId = entry.id;
+  return () => showResult(cls, winners);
+}
+
+function showResult(cls, winners) {
+  session.rolling = false;
   playChime(state);
   speak(state, winners.map((s) => s.name));
   announce(announcement(winners));
