@@ -7,8 +7,9 @@
 // Only frames of the draw count: from the press to the commit on the control page, from the
 // reel's start to its landing on the stage.
 // The result's reveal counts as well, apart: the frames its paper flies (with the pop under it),
-// and the CPU the program used from the draw's end to the paper's end, on the stage also its
-// page's alone (a web process of its own). In either window the frame that shows the result (the
+// on the stage every frame from the reel's landing to the paper's end (the landed reel waiting,
+// the count, the result and its pop, the paper), and the CPU the program used from the draw's end
+// to the paper's end, on the stage also its page's alone (a web process of its own). In either window the frame that shows the result (the
 // first after the draw's end) is printed apart too, judged against the longest frame's target,
 // and in the main window the longest frame of the 300 ms after it.
 // Prints per draw the median frame, the 95th percentile, the longest frame and frames per second,
@@ -20,9 +21,8 @@
 // --damage prints too, per WebKit draw, how much of the watched window was repainted as the X
 // server saw it, and the largest rectangle (build/bench-native/damage_watch, built by
 // `cmake -S bench/native -B build/bench-native && cmake --build build/bench-native`).
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { startServer, launchBrowser, openPage, repoRoot } from '../e2e/support/harness.mjs';
 import { startDualDisplay, stopDisplay } from '../tests/shell/support.mjs';
 import { startAutomatedTavlo } from '../tests/shell/support-automation.mjs';
@@ -30,6 +30,7 @@ import {
   summary, withSpread, verdict, machineLoad, writeRawFigures, treeCpuMs, processCpuMs, newestInTree,
 } from './figures.mjs';
 import { largeState, loadLargeRecord } from './large-state.mjs';
+import { watchDamage, monotonicMs, until } from './window-probes.mjs';
 
 const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
 const DRAWS = Math.max(10, Number(argAfter('--draws')) || 10);
@@ -70,12 +71,15 @@ const REVEALING = {
  * Records frame gaps, counting a gap only when a draw (or the reveal, apart) is under way at
  * the frame that ends it.
  */
-const startFrames = (drawing, revealing = 'false') => `() => {
-  const rec = window.__frameGaps = { gaps: [], reveal: [], on: true, last: 0, was: false, result: null, after: [], endedAt: 0 };
+const startFrames = (drawing, revealing = 'false', fromLanding = false) => `() => {
+  const rec = window.__frameGaps = { gaps: [], reveal: [], on: true, last: 0, was: false, result: null, after: [], endedAt: 0, flew: false, flown: false };
   const tick = (t) => {
     const now = ${drawing};
+    const paper = ${revealing};
+    if (paper) rec.flew = true;
+    else if (rec.flew) rec.flown = true;
     if (rec.last && now) rec.gaps.push(t - rec.last);
-    else if (rec.last && ${revealing}) rec.reveal.push(t - rec.last);
+    else if (rec.last && (paper || (${fromLanding} && rec.result !== null && !rec.flown))) rec.reveal.push(t - rec.last);
     if (rec.last && rec.was && !now && rec.result !== null && t - rec.endedAt <= ${SETTLE_MS}) rec.after.push(t - rec.last);
     if (rec.last && rec.was && !now && rec.result === null) { rec.result = t - rec.last; rec.endedAt = t; }
     rec.was = rec.was || now;
@@ -85,14 +89,6 @@ const startFrames = (drawing, revealing = 'false') => `() => {
   requestAnimationFrame(tick);
 }`;
 const stopFrames = '() => { const r = window.__frameGaps; r.on = false; return { gaps: r.gaps, reveal: r.reveal, result: r.result, after: r.after }; }';
-/**
- * Waits until `condition` holds in the page, asking every 50 ms with a short script: a script
- * left waiting in a WebKit page under automation holds back that page's frames.
- */
-async function until(run, condition, ms) {
-  const end = Date.now() + ms;
-  while (!(await run(`() => ${condition}`)) && Date.now() < end) await new Promise((ok) => setTimeout(ok, 50));
-}
 const press = "() => document.getElementById('btnPick').click()";
 const addStyle = (css) => `() => {
   const style = document.createElement('style');
@@ -100,43 +96,11 @@ const addStyle = (css) => `() => {
   document.head.append(style);
 }`;
 
-const monotonicMs = () => Number(process.hrtime.bigint() / 1000n) / 1000;
-
-/**
- * Watches which rectangles of X window `id` are repainted; `between(t0, t1)` sums those seen in
- * that span of the monotonic clock.
- */
-async function watchDamage(display, id) {
-  const rects = [];
-  let rest = '';
-  const child = spawn(join(repoRoot, 'build/bench-native/damage_watch'), ['--window', String(id), '--duration-ms', '3600000'],
-    { env: { ...process.env, DISPLAY: display.name }, stdio: ['ignore', 'pipe', 'inherit'] });
-  child.stdout.setEncoding('utf8');
-  const ready = new Promise((ok, fail) => { child.stdout.once('data', ok); child.once('error', fail); });
-  child.stdout.on('data', (chunk) => {
-    const lines = (rest + chunk).split('\n');
-    rest = lines.pop();
-    for (const line of lines) {
-      const [t, x, y, w, h] = line.split(' ').map(Number);
-      if (Number.isFinite(h)) rects.push({ t, x, y, w, h });
-    }
-  });
-  await ready;
-  return {
-    between(t0, t1) {
-      const seen = rects.filter((r) => r.t >= t0 && r.t <= t1);
-      const largest = seen.reduce((a, r) => (r.w * r.h > a.w * a.h ? r : a), { w: 0, h: 0, x: 0, y: 0 });
-      return { rects: seen.length, pixels: seen.reduce((sum, r) => sum + r.w * r.h, 0), largest };
-    },
-    stop: () => child.kill('SIGTERM'),
-  };
-}
-
 /** One draw pressed on the control page; the frame gaps of the watched page meanwhile. */
 async function oneDraw(win) {
   const stage = win.kind === 'stage';
   const revealing = stage ? REVEALING.stage : REVEALING.control;
-  await win.watched(startFrames(stage ? DRAWING.stage : DRAWING.control, revealing));
+  await win.watched(startFrames(stage ? DRAWING.stage : DRAWING.control, revealing, stage));
   const t0 = Date.now();
   const m0 = monotonicMs();
   const cpu0 = win.cpuMs?.();

@@ -207,10 +207,18 @@ test('a result that moves the count is revealed in a later frame than the count;
   await land();
   await page.evaluate(`(${FRAME_NOTES})()`);
   const atOnce = await page.evaluate((p) => {
+    // The reel's look, down to its line's box: any change to it would be painted with the count.
+    const card = document.getElementById('card');
+    const look = () => {
+      const r = card.querySelector('.main-line').getBoundingClientRect();
+      return `${card.className} ${r.left} ${r.width} ${getComputedStyle(card.querySelector('.main-line')).color}`;
+    };
+    const before = look();
     window.__shellEmit('stage-update', p);
-    return { count: document.getElementById('progressText').textContent, revealed: !!document.querySelector('#card .reveal') };
+    return { count: document.getElementById('progressText').textContent, revealed: !!document.querySelector('#card .reveal'),
+      look: look() === before ? 'as landed' : `${before} -> ${look()}` };
   }, base({ primaryMode: 'name', progress: '4 / 45', items: [student(3, '阿依古丽·买买提')] }));
-  assert.deepEqual(atOnce, { count: '4 / 45', revealed: false }, 'the count first, the landed reel still standing');
+  assert.deepEqual(atOnce, { count: '4 / 45', revealed: false, look: 'as landed' }, 'the count first, the landed reel still standing');
   await page.waitForFunction(() => !!document.querySelector('#card .main-line.reveal'));
   assert.deepEqual((await shown(page)).texts, ['阿依古丽·买买提', '03 号']);
   const notes = await page.evaluate(() => window.__notes);

@@ -4,7 +4,7 @@ import { isRecord, textOf, numberIn, studentsOf, setText } from './dom.js';
 import { resultView, idleView } from './result.js';
 import { toolView } from './tools.js';
 import { readTimer, startTimer } from './timer.js';
-import { startReel } from './reel.js';
+import { startReel, endReelLook } from './reel.js';
 import { burstConfetti, stopConfetti, prepareConfetti } from './confetti.js';
 import { shrinkToFit, fitTiles, fitBoard } from './fit.js';
 import { initFullscreen } from './fullscreen.js';
@@ -53,9 +53,11 @@ function fitCard() {
   shrinkToFit(Array.from(cardBody.querySelectorAll(':scope > .fit')));
 }
 
-function stopActivities() {
+/** Stops what runs on the card; `keepReelLook` leaves a stopped reel's look for its result to replace. */
+function stopActivities(keepReelLook = false) {
   if (reel) reel.stop();
   reel = null;
+  if (!keepReelLook) endReelLook(card);
   if (timer) timer.stop();
   timer = null;
   clearTimeout(landedWait);
@@ -135,16 +137,17 @@ function renderPayload(p) {
   body.classList.toggle('blanked', p.blanked === true);
   const endsDraw = drawUnderWay;
   drawUnderWay = false;
-  stopActivities();
+  const students = studentsOf(p.items);
+  const countdown = isRecord(p.timer) ? readTimer(p.timer) : null;
+  const revealing = endsDraw && students.length > 0 && !countdown && !isRecord(p.tool);
+  stopActivities(revealing);
   stopConfetti();
   const barChanged = applyFrame(p);
   const byName = p.primaryMode === 'name';
-  const students = studentsOf(p.items);
   if (students.length === 0 && isRecord(p.draw) && startDraw(p, byName)) {
     drawUnderWay = true;
     return;
   }
-  const countdown = isRecord(p.timer) ? readTimer(p.timer) : null;
   if (countdown) {
     timer = startTimer({ card, body: cardBody }, stage, countdown);
     return;
@@ -154,12 +157,13 @@ function renderPayload(p) {
     return;
   }
   const views = resultView(students, byName, p.settled === true, textOf(p.status));
-  if (!endsDraw || students.length === 0) {
+  if (!revealing) {
     show(views);
     return;
   }
-  // The landed reel stands until then: the count moves first, the result follows a frame later.
-  const revealNow = () => { show(views); reveal(); };
+  // The landed reel stands, its look and all, until then: the count moves first, the result
+  // follows a frame later.
+  const revealNow = () => { endReelLook(card); show(views); reveal(); };
   if (barChanged) afterOwnFrame(revealNow);
   else revealNow();
 }

@@ -30,10 +30,20 @@ function widestBatch(previews, take) {
 }
 
 /**
+ * Takes the reel's look (rolling, landed) off the card. Stopping a reel leaves it on: a result
+ * after the reel keeps it until the result itself replaces the reel, so the frame before, which
+ * shows the count alone, repaints nothing of the card.
+ */
+export function endReelLook(card) {
+  card.classList.remove('rolling', 'landed');
+}
+
+/**
  * Starts the reel on the card: `body`, the card's content box, holds it; `card` says it rolls.
  * draw: { take, durationMs, startedAt, previews: [{ noText, name }] }.
  * `onLanded()` runs when the reel has played its time; the caller then waits for the result.
- * Returns { stop() } and, for a start older than the reel, null (nothing is shown).
+ * Returns { stop() } (the card keeps the look: `endReelLook`) and, for a start older than the
+ * reel, null (nothing is shown).
  */
 export function startReel({ card, body }, draw, byName, onLanded) {
   const elapsed0 = reelElapsed(draw.startedAt, Date.now());
@@ -81,7 +91,6 @@ export function startReel({ card, body }, draw, byName, onLanded) {
     stop() {
       stopped = true;
       cancelAnimationFrame(handle);
-      card.classList.remove('rolling', 'landed');
     },
   };
 }
