@@ -91,6 +91,15 @@ test('at start a newer backup replaces the stored record and says so until dismi
   }
 });
 
+test('the start asks the shell for its newest backup only once the first picture is up', async () => {
+  const { page, errors, close } = await openPage(browser, server, { state: record(), shell: true });
+  await page.waitForFunction(() => (window.__shellCalls ?? []).some((c) => c.name === 'newest_backup'));
+  const early = await page.evaluate(() => window.__shellCallsBeforeFirstFrame);
+  assert.ok(!early.includes('newest_backup'), `asked before the first frame, with ${early.join(', ')}`);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('a store the shell set aside as damaged is said in a warning that stays, with or without a backup to take', async () => {
   const file = '/home/t/.local/share/tavlo/localstorage/tavlo_tavlo.localhost_0.localstorage.damaged-2026-05-20_08-00-00';
   const setAside = { file, problem: 'file is not a database' };

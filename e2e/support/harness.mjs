@@ -97,11 +97,16 @@ function fakeShellScript(results) {
     const listeners = {};
     const held = {};
     window.__shellCalls = [];
+    // The commands asked for before the page's first frame, for tests of what the start holds up.
+    window.__shellCallsBeforeFirstFrame = [];
+    let framed = false;
+    requestAnimationFrame(() => { framed = true; });
     window.__shellEmit = (event, payload) => (listeners[event] || []).forEach((h) => h({ event, payload }));
     window.__shellAnswer = (name) => (held[name] || []).splice(0).forEach((answer) => answer());
     window.tavloShell = {
       invoke(name, args = {}) {
         window.__shellCalls.push({ name, args: JSON.parse(JSON.stringify(args)) });
+        if (!framed) window.__shellCallsBeforeFirstFrame.push(name);
         const r = results[name];
         const answer = () => (r && r.error ? Promise.reject(new Error(r.error)) : Promise.resolve(r ? r.ok ?? null : null));
         if (r && r.hold) return new Promise((ok) => (held[name] = held[name] || []).push(() => ok(answer())));

@@ -1,5 +1,6 @@
 // Start-up, in order: state, stage channel, wiring, appearance, shortcuts, service worker, first
-// render, then the look for a backup newer than the stored record, and the sound outputs warmed.
+// render; once that is painted, the look for a backup newer than the stored record; then the
+// sound outputs warmed.
 import { loadState, state, prepareRecordText } from './ui/store.js';
 import { startFromNewerBackup } from './ui/backup-start.js';
 import { initSaveStatus } from './ui/save-status.js';
@@ -21,6 +22,9 @@ import { warmSpeech } from './platform/speech.js';
 import { bakeWellShadow } from './ui/well-shadow.js';
 import { bakeDeckShadow } from './ui/deck-shadow.js';
 import { warmDrawResult } from './ui/classroom.js';
+import { afterNextFrame } from './platform/after-frame.js';
+
+const BACKUP_LOOK_LATEST_MS = 200;  // a page hidden at start paints no frame and looks all the same
 
 loadState();
 initSaveStatus();
@@ -40,7 +44,9 @@ initShortcuts();
 initRemoteKeys();
 initServiceWorker();
 renderAll();
-startFromNewerBackup();
+// The first picture needs none of it, and it is not cheap with a large record: the shell reads
+// the newest backup whole and the page compares it with the stored one.
+afterNextFrame(startFromNewerBackup, BACKUP_LOOK_LATEST_MS);
 // Once the page is up, so that the first draw's first tick and first name read aloud do not wait
 // for their sound outputs, its result waits for no record text, and its deck paints no blur
 // (ui/well-shadow.js, ui/deck-shadow.js).
