@@ -1,5 +1,7 @@
 #include "platform/environment/shell_environment.hpp"
 
+#include "platform/environment/realtime_limit.hpp"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -40,7 +42,9 @@ void give_teachers_back(GAppLaunchContext* context) {
 gboolean launch_default_for_uri(const char* uri, GError** error) {
   g_autoptr(GAppLaunchContext) context = g_app_launch_context_new();
   give_teachers_back(context);
-  return g_app_info_launch_default_for_uri(uri, context, error);
+  gboolean launched = FALSE;
+  with_teachers_realtime_limit([&] { launched = g_app_info_launch_default_for_uri(uri, context, error); });
+  return launched;
 }
 
 }  // namespace tavlo::environment

@@ -11,6 +11,7 @@
 #include "app/config.hpp"
 #include "app/local_store.hpp"
 #include "app/store_check.hpp"
+#include "platform/environment/realtime_limit.hpp"
 #include "platform/environment/shell_environment.hpp"
 #include "platform/gtk/automation.hpp"
 #include "platform/gtk/downloads.hpp"
@@ -26,6 +27,9 @@ namespace tavlo::gtk {
 namespace {
 
 using config::kConfig;
+
+// Far above any burst of the engine's real-time threads between two waits; a spin is cut short.
+constexpr rlim_t kRealtimeRunLimitUs = 20'000;
 
 struct QuitPath {
   GtkWindowSystem& windows;
@@ -83,6 +87,7 @@ Result<> run_shell() {
   const std::string app_id(kConfig.identity.application_id);
   // Under Wayland GTK cannot place or pin windows; XWayland can.
   gdk_set_allowed_backends("x11,*");
+  environment::bound_realtime_runs(kRealtimeRunLimitUs);
   // Before GTK's threads start, which read the environment the engine's processes inherit.
   narrow_engine_font_lookups();
   leave_display_gl_unprobed();
