@@ -290,6 +290,32 @@ test('effects and speed of the draw follow its payload; a stale or malformed sta
   await close();
 });
 
+test('the card\'s lines, while the reel rolls and with the result, are as wide as their text, centred on the card', async () => {
+  // A change to a line repaints its box: a card-wide box repaints the card's whole width.
+  const { page, close } = await openStage({ viewport: { width: 1280, height: 720 } });
+  const previews = NAMES.map((n, i) => student(i + 1, n));
+  const boxes = () => page.evaluate(() => {
+    const card = document.getElementById('card').getBoundingClientRect();
+    return [...document.querySelectorAll('#cardBody > .fit')].map((line) => {
+      const range = document.createRange();
+      range.selectNodeContents(line);
+      const text = range.getBoundingClientRect();
+      const box = line.getBoundingClientRect();
+      const off = Math.max(Math.abs(box.width - text.width), Math.abs(box.left + box.width / 2 - (card.left + card.width / 2)));
+      return off <= 1 ? 'fits' : `${line.textContent}: box ${box.left.toFixed(1)} + ${box.width.toFixed(1)}, text ${text.width.toFixed(1)}`;
+    });
+  });
+  for (const [primaryMode, name] of [['number', '江晚舟'], ['name', '冯语萱'], ['name', '阿依古丽·买买提']]) {
+    await send(page, base({ primaryMode, draw: { take: 1, durationMs: 600, startedAt: await page.evaluate(() => Date.now()), previews } }));
+    assert.deepEqual(await boxes(), ['fits', 'fits'], `${primaryMode}, the reel`);
+    await page.waitForFunction(() => document.getElementById('card').classList.contains('landed'));
+    await send(page, base({ primaryMode, progress: '4 / 45', items: [student(3, name)] }));
+    await page.waitForFunction(() => !!document.querySelector('#card .main-line.reveal'));
+    assert.deepEqual(await boxes(), ['fits', 'fits'], `${primaryMode}, ${name}`);
+  }
+  await close();
+});
+
 test('a batch of ten fits the 960 × 620 preview with no name broken, in both modes', async () => {
   const items = NAMES.map((n, i) => student(i + 1, n));
   const { page, close } = await openStage({ viewport: { width: 960, height: 620 } });
