@@ -228,13 +228,18 @@ const WATCH_SAVE = `
   const look = () => {
     const saved = JSON.parse(localStorage.getItem('tavlo_web_v41_state') || '{}');
     const shown = !document.getElementById('deckLed').classList.contains('busy') && !document.querySelector('#deckScreen .ro-idle');
-    window.__frames.push({ saved: (saved.history ?? []).length > 0, shown, playing: document.getElementById('tapeStatus').textContent.startsWith('▶') });
+    // The round's counts: the deck's counter and reels, the top bar's count.
+    const counts = document.querySelector('.deck .counter b')?.textContent === '01'
+      && document.querySelector('.hub-place.left .reel-pack')?.getAttribute('r') === '35.7'
+      && document.querySelector('.hub-place.right .reel-pack')?.getAttribute('r') === '28.3'
+      && document.getElementById('tbSub').textContent.endsWith('剩 2 / 3');
+    window.__frames.push({ saved: (saved.history ?? []).length > 0, shown, counts, playing: document.getElementById('tapeStatus').textContent.startsWith('▶') });
     requestAnimationFrame(look);
   };
   addEventListener('DOMContentLoaded', () => requestAnimationFrame(look));
 `;
 
-test('a draw is saved in the last frame of the tape, the frame before the one that shows its result', async () => {
+test('a draw is saved and its round\'s counts shown in the last frame of the tape, the frame before the one that shows its result', async () => {
   const { page, errors, close } = await open(record({}), WATCH_SAVE);
   await drawToEnd(page);
   const frames = await page.evaluate(() => window.__frames);
@@ -242,7 +247,8 @@ test('a draw is saved in the last frame of the tape, the frame before the one th
   const shown = frames.findIndex((f) => f.shown);
   assert.ok(saved > 0 && shown === saved + 1, `saved after frame ${saved}, shown after frame ${shown}`);
   assert.ok(frames[saved].playing, 'the tape still plays while the draw is saved');
-  assert.ok(frames.slice(shown).every((f) => f.saved && f.shown), 'and the result stays');
+  assert.equal(frames.findIndex((f) => f.counts), saved, 'the counts show as the draw is saved');
+  assert.ok(frames.slice(shown).every((f) => f.saved && f.shown && f.counts), 'and the result stays');
   assert.deepEqual((await storedState(page)).drawnByClass.T1, [7]);
   assert.deepEqual(errors, []);
   await close();

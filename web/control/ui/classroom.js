@@ -2,7 +2,7 @@
 // from the state at every render and patched where it changed. The draw keys' actions live in
 // roll-call.js; the options' here, each redrawing this page only.
 import { html } from './html.js';
-import { $, patchParts } from './dom.js';
+import { $, patchParts, patchNode } from './dom.js';
 import { fitNames } from './fit-text.js';
 import { state, update, getCls } from './store.js';
 import { session } from './session.js';
@@ -170,6 +170,28 @@ export function renderDrawResult() {
       if (stillShown()) burstConfetti($('confettiCanvas'));
     },
   };
+}
+
+// The round's counts on the deck: its counter and the reels' tape packs.
+const DECK_COUNTS = '.deck .counter, .reel-hubs .reel-pack';
+
+/**
+ * Shows a committed draw's counts of the round (the deck's counter and reels, the top bar's
+ * count) in the tape's last frame, which has time to spare: the frame that shows the result
+ * then paints less, and finds them drawn already. Nothing here tells who was called.
+ */
+export function showRoundCounts() {
+  const box = $('pageRoot')?.firstElementChild;
+  if (!box?.classList.contains('classroom') || !routeShowsRollCall()) return;
+  const view = classroomView(false, [DECK]);
+  if (!view) return;
+  const model = document.createElement('template');
+  model.innerHTML = String(view.parts[DECK]);
+  const shown = box.querySelectorAll(DECK_COUNTS);
+  const drawn = model.content.querySelectorAll(DECK_COUNTS);
+  if (shown.length !== drawn.length) return;
+  shown.forEach((el, i) => patchNode(el, drawn[i]));
+  setTopBar(view.title, view.subtitle);
 }
 
 /**

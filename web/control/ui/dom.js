@@ -44,7 +44,7 @@ function patchChildren(parent, model) {
 }
 
 /** Makes the node `old` the same as `model`, keeping it where it is of the same kind. */
-function patchNode(old, model) {
+export function patchNode(old, model) {
   if (old.isEqualNode(model)) return;
   if (old.nodeType !== Node.ELEMENT_NODE || old.nodeName !== model.nodeName) old.replaceWith(model);
   else {

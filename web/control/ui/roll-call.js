@@ -16,7 +16,7 @@ import { closeDrawer } from './drawer.js';
 import { renderSidebar } from './sidebar.js';
 import { syncStage, syncStageDraw } from './stage-link.js';
 import { liftStageBlank } from './stage-blank.js';
-import { renderDrawResult } from './classroom.js';
+import { renderDrawResult, showRoundCounts } from './classroom.js';
 import { renderMiniBar } from './mini-bar.js';
 import { playDrawAnimation } from './draw-animation.js';
 import { drawDuration } from './roll-call-views.js';
@@ -81,6 +81,7 @@ function commitPick(classId, decidedOn, winners) {
   const text = commitDraw(state, cls, winners);
   const entry = logHist('点名', cls.title, text, { clsId: cls.id, students: winners.map(({ no, name }) => ({ no, name })) });
   session.lastPickEntryId = entry.id;
+  showRoundCounts();
   return () => showResult(cls, winners);
 }
 
