@@ -3,6 +3,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchBrowser, openPage, storedState, pauseClock } from './support/harness.mjs';
 import { countPaperPieces, paperPixels } from './support/paper.mjs';
+import { inkPastClip } from './support/ink.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -245,11 +246,30 @@ test('a draw is saved and its round\'s counts shown in the last frame of the tap
   const frames = await page.evaluate(() => window.__frames);
   const saved = frames.findIndex((f) => f.saved);
   const shown = frames.findIndex((f) => f.shown);
-  assert.ok(saved > 0 && shown === saved + 1, `saved after frame ${saved}, shown after frame ${shown}`);
-  assert.ok(frames[saved].playing, 'the tape still plays while the draw is saved');
+  // A frame apart where frames come evenly; where they come unevenly (a loaded machine) a frame
+  // may fall between the save and the tape's end.
+  assert.ok(saved > 0 && shown > saved && shown <= saved + 2, `saved after frame ${saved}, shown after frame ${shown}`);
+  assert.ok(frames.slice(saved, shown).every((f) => f.playing && !f.shown), 'the tape still plays while the draw is saved');
   assert.equal(frames.findIndex((f) => f.counts), saved, 'the counts show as the draw is saved');
   assert.ok(frames.slice(shown).every((f) => f.saved && f.shown && f.counts), 'and the result stays');
   assert.deepEqual((await storedState(page)).drawnByClass.T1, [7]);
   assert.deepEqual(errors, []);
   await close();
+});
+
+test('the deck draws a called name whole: no glyph is cut at the foot or the top of its line', async () => {
+  const students = [{ no: 3, name: 'Yang Qingyu' }, { no: 5, name: '许嘉禾' }];
+  const cases = [
+    [{ pickCount: 1 }, '#deckScreen .ro-main'],
+    [{ pickCount: 2 }, '#deckScreen .ro-pair-main'],
+  ];
+  for (const [extra, selector] of cases) {
+    const { page, errors, close } = await open(record({ classes: [{ id: 'T1', title: '测试班', students }], primaryMode: 'name', ...extra }), '');
+    await drawToEnd(page);
+    const lines = await inkPastClip(page, selector);
+    assert.ok(lines.length > 0, selector);
+    for (const line of lines) assert.deepEqual([line.above, line.below], [0, 0], `${selector} ${line.text}: ${JSON.stringify(line)}`);
+    assert.deepEqual(errors, []);
+    await close();
+  }
 });

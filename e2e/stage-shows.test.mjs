@@ -5,6 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchBrowser, openPage, pauseClock } from './support/harness.mjs';
 import { countPaperPieces, paperPixels } from './support/paper.mjs';
+import { inkPastClip } from './support/ink.mjs';
 
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
@@ -382,5 +383,22 @@ test('in the shell the window\'s own fullscreen, reported by the shell, hides th
   assert.equal(await hint(), 'hidden');
   await page.evaluate(() => window.__shellEmit('stage-fullscreen', { fullscreen: 'yes' }));
   assert.equal(await hint(), 'visible');
+  await close();
+});
+
+test('a name on the card draws whole: no glyph is cut at the foot or the top of its line', async () => {
+  const { page, errors, close } = await openStage();
+  const cases = [
+    [base({ primaryMode: 'name', items: [student(3, '许嘉禾')] }), '.main-line'],
+    [base({ primaryMode: 'name', items: [student(7, 'Yang Qingyu')] }), '.main-line'],
+    [base({ primaryMode: 'name', items: [student(3, '许嘉禾'), student(9, 'Jiang Yue')] }), '.tile-upper'],
+  ];
+  for (const [payload, selector] of cases) {
+    await send(page, payload);
+    const lines = await inkPastClip(page, selector);
+    assert.ok(lines.length > 0, selector);
+    for (const line of lines) assert.deepEqual([line.above, line.below], [0, 0], `${line.text}: ${JSON.stringify(line)}`);
+  }
+  assert.deepEqual(errors, []);
   await close();
 });

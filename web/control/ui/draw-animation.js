@@ -27,8 +27,11 @@ function showDrawingInMiniBar() {
   if (absentBtn) absentBtn.hidden = true;
 }
 
-// A frame at 60 Hz: how far ahead of the end the draw may be committed.
+// How far ahead of the end the draw may be committed: a frame at 60 Hz, or the last frame's gap
+// when frames come slower (a loaded machine), so that the save still leaves the result's frame;
+// never more than three frames.
 const COMMIT_AHEAD_MS = 17;
+const COMMIT_AHEAD_MAX_MS = 50;
 
 /**
  * Plays the tape for the draw's length. `commit()` settles the draw in the frame before the
@@ -67,6 +70,7 @@ export function playDrawAnimation(cls, pool, take, commit) {
 
   const t0 = performance.now();
   let lastT = -Infinity;
+  let lastFrameAt = null;
   let lit = -1;
   let finished = false;
   let show;  // what the commit left to show at the end; null: nothing, the draw is over
@@ -91,6 +95,8 @@ export function playDrawAnimation(cls, pool, take, commit) {
   const frame = () => {
     if (finished) return;
     const now = performance.now();
+    const gap = lastFrameAt === null ? 0 : now - lastFrameAt;
+    lastFrameAt = now;
     const p = Math.min(1, (now - t0) / dur);
     const e = 1 - (1 - p) ** 3;
     session.reelAngle = (session.reelAngle + 20 * (1 - e) + 1.5) % 360;
@@ -116,7 +122,8 @@ export function playDrawAnimation(cls, pool, take, commit) {
     }
     // In the last frame before the end the draw is committed and saved, so that the save (a
     // large record's text) is not part of the frame that shows the result.
-    if (t0 + dur - now <= COMMIT_AHEAD_MS) commitOnce();
+    const ahead = Math.min(COMMIT_AHEAD_MAX_MS, Math.max(COMMIT_AHEAD_MS, gap));
+    if (t0 + dur - now <= ahead) commitOnce();
     if (!finished) requestAnimationFrame(frame);
   };
 
