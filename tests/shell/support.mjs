@@ -1,7 +1,7 @@
 // Shell test support: a private X display with a window manager, the real Tavlo binary in a
 // throw-away home, and the X tools that look at its windows from outside.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -276,12 +276,14 @@ export async function screenshotColours(display, id, file = join(tmpdir(), `tavl
   }
 }
 
+// The directory entries' own types, not a stat of each: WebKit's storage process may still be
+// closing and remove its journal (-wal, -shm) between the listing and a stat.
 function findFiles(dir, suffix) {
   let found = [];
-  for (const name of readdirSync(dir)) {
-    const path = join(dir, name);
-    if (statSync(path).isDirectory()) found = found.concat(findFiles(path, suffix));
-    else if (name.endsWith(suffix)) found.push(path);
+  for (const entry of readdirSync(dir, { withFileTypes: true })) {
+    const path = join(dir, entry.name);
+    if (entry.isDirectory()) found = found.concat(findFiles(path, suffix));
+    else if (entry.name.endsWith(suffix)) found.push(path);
   }
   return found;
 }
