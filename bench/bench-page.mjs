@@ -13,7 +13,7 @@ async function bundle(entry) {
   const result = await build({
     entryPoints: [entry], bundle: true, write: false, minify: true,
     format: entry.endsWith('.js') ? 'iife' : undefined, charset: 'utf8', target: entry.endsWith('.js') ? ['es2020'] : undefined,
-    legalComments: 'none', logLevel: 'error',
+    legalComments: 'none', logLevel: 'error', loader: { '.png': 'dataurl' },
   });
   return new TextDecoder().decode(result.outputFiles[0].contents);
 }

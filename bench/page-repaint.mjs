@@ -21,7 +21,7 @@ const ENGINES = (argAfter('--engines') ?? 'webkit,chromium').split(',');
 const FRAMES = 60;
 const LOOKS = {
   baked: '',
-  painted: '.deck.shadow-baked { box-shadow: var(--shadow-deck), var(--deck-highlight); } .deck.shadow-baked::before { display: none; }',
+  painted: '.deck { box-shadow: var(--shadow-deck), var(--deck-highlight); } .deck::before { display: none; }',
 };
 
 if (!process.env.TAVLO_BENCH_PINNED) {
@@ -75,7 +75,7 @@ async function measureWebKit() {
   try {
     tavlo = await startAutomatedTavlo({ display, width: 1120, height: 780 });
     await loadLargeRecord(tavlo);
-    await drawnWithPicture((source) => tavlo.script(`return (${source})()`));
+    await deckShown((source) => tavlo.script(`return (${source})()`));
     return await rounds((source) => tavlo.script(`return (${source})()`), () => treeCpuMs(tavlo.child.pid));
   } finally {
     await tavlo?.stop();
@@ -83,15 +83,13 @@ async function measureWebKit() {
   }
 }
 
-/** A draw once the picture is baked: its result draws the deck, which takes the picture. */
-async function drawnWithPicture(run) {
+/** The page once it shows the deck, which has its picture from the first frame. */
+async function deckShown(run) {
   const until = async (condition) => {
     const end = Date.now() + 60_000;
     while (!(await run(`() => ${condition}`)) && Date.now() < end) await new Promise((ok) => setTimeout(ok, 100));
   };
-  await until("[...document.querySelectorAll('style')].some((s) => s.textContent.includes('--deck-shadow:'))");
-  await run("() => document.getElementById('btnPick').click()");
-  await until("!!document.querySelector('.deck.shadow-baked') && document.getElementById('confettiCanvas')?.width === 0");
+  await until("!!document.querySelector('.deck')");
 }
 
 async function measureChromium(server) {
@@ -99,7 +97,7 @@ async function measureChromium(server) {
   try {
     const { page, close } = await openPage(browser, server, { state: largeState(), viewport: { width: 1120, height: 780 } });
     const run = (source) => page.evaluate(`(${source})()`);
-    await drawnWithPicture(run);
+    await deckShown(run);
     const result = await rounds(run);
     await close();
     return result;

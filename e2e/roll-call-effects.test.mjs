@@ -192,13 +192,23 @@ const WATCH_STAGES = `
   addEventListener('DOMContentLoaded', () => requestAnimationFrame(look));
 `;
 
+// Counts the deep copies of the roll-call page's part: the warm-up draws its result on one.
+const WATCH_COPIES = `
+  window.__classroomCopies = 0;
+  const copy = Element.prototype.cloneNode;
+  Element.prototype.cloneNode = function (deep) {
+    if (deep && this.classList?.contains('classroom')) window.__classroomCopies += 1;
+    return copy.call(this, deep);
+  };
+`;
+
 test('the warm-ups a second after start change nothing the page shows or stores, and the first draw shows its result', async () => {
-  const { page, errors, close } = await open(record({}), '');
+  const { page, errors, close } = await open(record({}), WATCH_COPIES);
   const look = () => page.evaluate(() => [document.getElementById('pageRoot').innerHTML, document.getElementById('sideList').innerHTML]);
   const before = [await look(), await storedState(page)];
   await page.clock.runFor(1500);
-  // The well's shadow picture is baked in the same turn, just before the draw's drawing is warmed.
-  await page.waitForFunction(() => [...document.querySelectorAll('style')].some((s) => s.textContent.includes('--well-shadow:')));
+  // The warm-up has drawn the result on its copy.
+  await page.waitForFunction(() => window.__classroomCopies > 0);
   assert.deepEqual([await look(), await storedState(page)], before);
   assert.ok(await page.evaluate(() => !!document.querySelector('#deckScreen .ro-idle')), 'the deck still waits for the first draw');
   await drawToEnd(page);

@@ -1,7 +1,8 @@
-// The deck well's inner shadow and the deck's outer one are painted once into pictures (the
-// engine blurs a box's shadows anew at every repaint), given to the deck at the next draw: each
-// picture must look like the shadow it stands in for. In WebKit the shell tests
-// (tests/shell/well-shadow.test.mjs, deck-shadow.test.mjs) check them in the real window.
+// The deck well's inner shadow and the deck's outer one are pictures the build inlines (the
+// engine blurs a box's shadows anew at every repaint, the first picture's included): the page
+// shows them from its first picture, and each must look like the shadow it stands in for. In
+// WebKit the shell tests (tests/shell/well-shadow.test.mjs, deck-shadow.test.mjs) check their
+// pixels in the real window.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchBrowser, openPage, chromiumOnly } from './support/harness.mjs';
@@ -40,16 +41,16 @@ async function largestDifference(page, a, b, boxes) {
 // its reels' hubs are drawn a little differently from one picture to the next).
 const PICTURES = [
   {
-    name: 'well', variable: '--well-shadow', selector: '.well.shadow-baked', most: 2,
-    painted: '.well.shadow-baked { box-shadow: inset 0 3px 12px rgba(0, 0, 0, 0.5); } .well::before { display: none; }',
-    none: '.well.shadow-baked { box-shadow: none; } .well::before { display: none; }',
+    name: 'well', selector: '.well', most: 2,
+    painted: '.well { box-shadow: inset 0 3px 12px rgba(0, 0, 0, 0.5); } .well::before { display: none; }',
+    none: '.well { box-shadow: none; } .well::before { display: none; }',
   },
   {
     // Painted over the deck's background, the picture darkens the antialiased edge of the rounded
     // corners by a few levels more than the painted shadow does.
-    name: 'deck', variable: '--deck-shadow', selector: '.deck.shadow-baked', around: 70, inside: 12, most: 12,
-    painted: '.deck.shadow-baked { box-shadow: var(--shadow-deck), var(--deck-highlight); } .deck.shadow-baked::before { display: none; }',
-    none: '.deck.shadow-baked { box-shadow: var(--deck-highlight); } .deck.shadow-baked::before { display: none; }',
+    name: 'deck', selector: '.deck', around: 70, inside: 12, most: 12,
+    painted: '.deck { box-shadow: var(--shadow-deck), var(--deck-highlight); } .deck::before { display: none; }',
+    none: '.deck { box-shadow: var(--deck-highlight); } .deck::before { display: none; }',
   },
 ];
 
@@ -58,11 +59,7 @@ for (const picture of PICTURES) for (const colorScheme of ['light', 'dark']) {
     const { page, errors, close } = await openPage(browser, server, {
       state: { classes: [CLASS], activeClassId: 'W1', selected: 'cls:W1', soundOn: false }, colorScheme,
     });
-    // A draw once the picture is baked: its result draws the deck, which takes the picture.
-    await page.waitForFunction((v) => [...document.querySelectorAll('style')].some((s) => s.textContent.includes(`${v}:`)), picture.variable);
-    await page.click('#btnPick');
-    // The paper has flown and gone (its canvas is emptied to no size).
-    await page.waitForFunction((s) => !!document.querySelector(s) && document.getElementById('confettiCanvas')?.width === 0, picture.selector);
+    await page.waitForSelector(picture.selector);
     const boxes = await page.evaluate(({ selector, around, inside }) => {
       const r = document.querySelector(selector).getBoundingClientRect();
       if (!around) return [{ x: r.x, y: r.y, width: r.width, height: r.height }];
@@ -94,6 +91,40 @@ for (const picture of PICTURES) for (const colorScheme of ['light', 'dark']) {
     const off = await largestDifference(page, baked, painted, boxes);
     assert.ok(off <= picture.most, `the picture matches the painted shadow: ${off}`);
     assert.ok(await largestDifference(page, painted, none, boxes) >= 4, 'the shadow is there to be matched');
+    assert.deepEqual(errors, []);
+    await close();
+  });
+}
+
+// What the first picture paints for the deck and its well, in the style as it stands when the
+// page's script has run: the shadows as their pictures, already decoded, and no blurred shadow.
+for (const colorScheme of ['light', 'dark']) {
+  test(`the first picture paints the deck's and the well's shadows as their pictures (${colorScheme})`, async () => {
+    const { page, errors, close } = await openPage(browser, server, {
+      state: { classes: [CLASS], activeClassId: 'W1', selected: 'cls:W1', soundOn: false }, colorScheme,
+    });
+    const seen = await page.evaluate(async () => {
+      const look = (selector) => {
+        const box = document.querySelector(selector);
+        const layer = getComputedStyle(box, '::before');
+        return { shadow: getComputedStyle(box).boxShadow, picture: layer.borderImageSource, shown: layer.display };
+      };
+      const looks = { deck: look('.deck'), well: look('.well') };
+      // Each picture decodes (a data address the style carries, no load that could miss a frame).
+      for (const l of Object.values(looks)) {
+        const url = /^url\("?(data:image\/png;base64,[^")]+)"?\)$/.exec(l.picture)?.[1];
+        l.inline = !!url;
+        if (url) { const image = new Image(); image.src = url; await image.decode(); l.width = image.naturalWidth; }
+      }
+      return looks;
+    });
+    for (const [name, l] of Object.entries(seen)) {
+      assert.ok(l.inline && l.width > 0 && l.shown !== 'none', `${name}: its shadow's picture is inline and decodes: ${JSON.stringify(l)}`);
+      // What is left painted has no blur: the deck's unblurred inner highlight, or nothing.
+      const blurs = [...l.shadow.matchAll(/(-?[\d.]+)px (-?[\d.]+)px (-?[\d.]+)px/g)].map((m) => Number(m[3]));
+      assert.ok(blurs.every((b) => b === 0), `${name}: no blurred shadow is painted: ${l.shadow}`);
+    }
+    assert.ok(/inset/.test(seen.deck.shadow), `the deck keeps its inner highlight: ${seen.deck.shadow}`);
     assert.deepEqual(errors, []);
     await close();
   });

@@ -36,6 +36,8 @@ async function bundle(entry, loader) {
     legalComments: 'none',
     logLevel: 'error',
     metafile: true,
+    // The style's pictures (the baked shadows) go inline, so its first use waits for no load.
+    loader: { '.png': 'dataurl' },
   });
   for (const input of Object.keys(result.metafile.inputs)) inputs.add(resolve(input));
   return new TextDecoder().decode(result.outputFiles[0].contents);

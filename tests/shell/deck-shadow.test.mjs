@@ -1,13 +1,13 @@
-// The deck's outer shadow is a picture per theme that the page bakes once it is up and gives the
-// deck at the next draw (WebKit blurs a box's shadow anew under every repaint on the CPU, and
+// The deck's outer shadow is a picture per theme and pixel ratio that the build inlines (WebKit
+// blurs a box's shadow anew under every repaint on the CPU, the first picture's included, and
 // every repaint of the page area touches the deck). In the real window, at 100 % and 200 %,
 // light and dark, the picture shows the pixels of the shadow it stands in for, all around the deck.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { bakedAgainstPainted, bakedWindow, joinParts } from './support-pictures.mjs';
 
-const PAINTED = '.deck.shadow-baked { box-shadow: var(--shadow-deck), var(--deck-highlight); } .deck.shadow-baked::before { display: none; }';
-const NONE = '.deck.shadow-baked { box-shadow: var(--deck-highlight); } .deck.shadow-baked::before { display: none; }';
+const PAINTED = '.deck { box-shadow: var(--shadow-deck), var(--deck-highlight); } .deck::before { display: none; }';
+const NONE = '.deck { box-shadow: var(--deck-highlight); } .deck::before { display: none; }';
 // The farthest the darker theme's shadow reaches past the deck (its lower layer's blur and
 // offset), and as far into the deck as its border and rounded corners: the pictures are of that
 // ring alone, its four sides laid side by side (inside it, the reels' hubs are drawn a little
@@ -18,7 +18,7 @@ const INSIDE = 12;
 for (const scale of [1, 2]) {
   describe(`the deck's shadow at ${scale * 100} %`, () => {
     let win;
-    before(async () => { win = await bakedWindow(scale, '--deck-shadow', '.deck.shadow-baked'); });
+    before(async () => { win = await bakedWindow(scale, '.deck'); });
     after(async () => { await win?.stop(); });
 
     /** The ring around the deck's edge as the window shows it, with `css` laid over the page. */

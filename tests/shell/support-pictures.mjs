@@ -41,20 +41,16 @@ export async function joinParts(whole, parts, file) {
 }
 
 /**
- * The real window at `scale` (100 % or 200 %) once the page has baked a picture (the custom
- * property `variable` in its rules) and a draw has given it to `selector`: the draw's result draws
- * the deck whole, which is when the page swaps a picture in.
+ * The real window at `scale` (100 % or 200 %) as it starts, once its page shows `selector`: the
+ * baked pictures are the page's from its first picture.
  */
-export async function bakedWindow(scale, variable, selector) {
+export async function bakedWindow(scale, selector) {
   const display = await startDisplay({ width: 1280 * scale, height: 900 * scale });
   const files = [];
   let tavlo;
   try {
     tavlo = await startAutomatedTavlo({ display, env: scale === 1 ? {} : { GDK_SCALE: String(scale) } });
-    await tavlo.waitForPage('the picture baked', (v) => [...document.querySelectorAll('style')].some((s) => s.textContent.includes(`${v}:`)), { timeoutMs: 30_000, args: [variable] });
-    await tavlo.script(() => document.getElementById('btnPick').click());
-    // The paper has flown and gone (its canvas is emptied to no size).
-    await tavlo.waitForPage('the baked picture shown', (s) => !!document.querySelector(s) && document.getElementById('confettiCanvas')?.width === 0, { timeoutMs: 30_000, args: [selector] });
+    await tavlo.waitForPage('the page shown', (s) => !!document.querySelector(s), { timeoutMs: 30_000, args: [selector] });
   } catch (err) {
     await tavlo?.stop();
     await stopDisplay(display);

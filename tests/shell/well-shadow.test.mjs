@@ -1,13 +1,13 @@
-// The deck well's inner shadow is a picture the page bakes once it is up and gives the well at
-// the next draw (WebKit blurs a box's inset shadow anew under every repaint on the CPU, and every
-// frame of a draw repaints the well). In the real window, at 100 % and 200 %, light and dark, the
+// The deck well's inner shadow is a picture per pixel ratio that the build inlines (WebKit blurs
+// a box's inset shadow anew under every repaint on the CPU, the first picture's included, and
+// every frame of a draw repaints the well). In the real window, at 100 % and 200 %, light and dark, the
 // picture shows the pixels of the shadow it stands in for.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { bakedAgainstPainted, bakedWindow, joinParts } from './support-pictures.mjs';
 
-const PAINTED = '.well.shadow-baked { box-shadow: inset 0 3px 12px rgba(0, 0, 0, 0.5); } .well::before { display: none; }';
-const NONE = '.well.shadow-baked { box-shadow: none; } .well::before { display: none; }';
+const PAINTED = '.well { box-shadow: inset 0 3px 12px rgba(0, 0, 0, 0.5); } .well::before { display: none; }';
+const NONE = '.well { box-shadow: none; } .well::before { display: none; }';
 
 // The shadow shows in the well's rim, around the cassette, which hides the rest of it: the
 // pictures are of the rim alone, its four sides laid side by side, in CSS pixels.
@@ -19,7 +19,7 @@ const rimSides = ({ width, height }) => [
 for (const scale of [1, 2]) {
   describe(`the well's shadow at ${scale * 100} %`, () => {
     let win;
-    before(async () => { win = await bakedWindow(scale, '--well-shadow', '.well.shadow-baked'); });
+    before(async () => { win = await bakedWindow(scale, '.well'); });
     after(async () => { await win?.stop(); });
 
     /** The well's rim as the window shows it, with `css` laid over the page, in physical pixels. */

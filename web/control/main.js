@@ -19,8 +19,6 @@ import { initTheme, applyStageScale, applyAppearance } from './ui/theme.js';
 import { initServiceWorker } from './platform/service-worker.js';
 import { warmAudio } from './platform/audio.js';
 import { warmSpeech } from './platform/speech.js';
-import { bakeWellShadow } from './ui/well-shadow.js';
-import { bakeDeckShadow } from './ui/deck-shadow.js';
 import { warmDrawResult } from './ui/classroom.js';
 import { afterNextFrame } from './platform/after-frame.js';
 
@@ -48,13 +46,10 @@ renderAll();
 // the newest backup whole and the page compares it with the stored one.
 afterNextFrame(startFromNewerBackup, BACKUP_LOOK_LATEST_MS);
 // Once the page is up, so that the first draw's first tick and first name read aloud do not wait
-// for their sound outputs, its result waits for no record text, and its deck paints no blur
-// (ui/well-shadow.js, ui/deck-shadow.js).
+// for their sound outputs and its result waits for no record text.
 setTimeout(() => {
   warmAudio(state);
   warmSpeech(state);
   prepareRecordText();
-  bakeWellShadow();
-  bakeDeckShadow();
   warmDrawResult();
 }, 1000);

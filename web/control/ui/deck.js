@@ -6,8 +6,6 @@ import { session } from './session.js';
 import { state, fmtNo } from './store.js';
 import { readoutParts } from './roll-call-views.js';
 import { keyHint } from './key-hints.js';
-import { wellShadowBaked } from './well-shadow.js';
-import { deckShadowBaked } from './deck-shadow.js';
 
 const pad2 = (n) => String(n).padStart(2, '0');
 const oneDecimal = (x) => (Math.round(x * 10) / 10).toFixed(1);
@@ -107,7 +105,7 @@ const HOLES = raw('<span class="holes"><i class="hole"></i><i class="slot"></i><
 export function deckMarkup(v) {
   const share = Math.min(1, v.dc / Math.max(1, v.total));
   const pct = Math.min(100, Math.round((v.dc / Math.max(1, v.total)) * 100));
-  return html`<section class="deck${deckShadowBaked() ? ' shadow-baked' : ''}">
+  return html`<section class="deck">
     <i class="screw tl"></i><i class="screw tr"></i><i class="screw bl"></i><i class="screw br"></i>
     <div class="deck-head">
       <div class="deck-brand"><i id="deckLed" class="led${v.rolling ? ' busy' : ''}"></i>TAVLO DECK</div>
@@ -116,7 +114,7 @@ export function deckMarkup(v) {
         <div class="counter"><b>${pad2(v.dc)}</b> / ${pad2(v.total)}</div>
       </div>
     </div>
-    <div class="well${wellShadowBaked() ? ' shadow-baked' : ''}">
+    <div class="well">
       <canvas id="confettiCanvas" class="confetti"></canvas>
       <div class="cassette">
         <div class="tape-label">

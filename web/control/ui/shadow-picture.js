@@ -1,4 +1,5 @@
-// Blurred shadows painted once into pictures, shared by the deck, its well and the stage's card.
+// Blurred shadows painted once into pictures: the stage's card's, and the deck's and its well's
+// that tools/bake-shadows.mjs bakes for the control page's style.
 // Painting on the CPU, WebKit blurs a box's shadow anew under every repaint that touches it;
 // a picture of it costs a copy. The picture is drawn by the engine's own canvas shadow (the same
 // blur as the page's) at the screen's pixel ratio.

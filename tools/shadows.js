@@ -1,0 +1,101 @@
+// The deck's outer shadow (one per theme) and its well's inner shadow, as the pictures and rules
+// tools/bake-shadows.mjs writes for the control page's style. Painting on the CPU, WebKit blurs a
+// box's shadow anew under every repaint that touches it, the page's first picture included; a
+// picture of it costs a decode once and a copy per repaint. The pictures are drawn by the engine's
+// own canvas shadow (the same blur as the page's) at 1 and 2 device pixels per CSS pixel.
+import { shadowPicture } from '../web/control/ui/shadow-picture.js';
+
+// The deck's border box's corner, and the layers of --shadow-deck (styles/tokens.css) per theme.
+const DECK_RADIUS = 22;
+const layer = (offsetY, blur, colour) => ({ offsetY, blur, colour });
+export const DECK_LAYERS = {
+  light: [layer(2, 6, 'rgba(0, 0, 0, 0.06)'), layer(18, 42, 'rgba(0, 0, 0, 0.10)')],
+  dark: [layer(4, 12, 'rgba(0, 0, 0, 0.4)'), layer(20, 48, 'rgba(0, 0, 0, 0.5)')],
+};
+// A blur of b reaches b past the shape's edge; a pixel's room to spare for rounding.
+const SPARE = 2;
+
+// The well's corner and its inset shadow (styles/classroom.css, .well).
+const WELL_RADIUS = 15;
+const WELL_LAYER = layer(3, 12, 'rgba(0, 0, 0, 0.5)');
+// Each corner's slice: the corner's curve, the blur's reach and the offset, with room to spare,
+// so that between two slices the shadow no longer changes along the edge.
+export const WELL_SLICE = 40;
+const WELL_SIZE = 2 * WELL_SLICE + 8;
+
+export const RATIOS = [1, 2];
+
+/** Where a theme's deck shadow reaches past the box on each side, and the slices, in CSS pixels. */
+export function deckGeometry(layers) {
+  const reach = (f) => Math.max(...layers.map(f)) + SPARE;
+  const out = {
+    top: Math.max(0, reach((l) => l.blur - l.offsetY)), right: reach((l) => l.blur),
+    bottom: reach((l) => l.blur + l.offsetY), left: reach((l) => l.blur),
+  };
+  // Past the corner's curve and the blur's reach (and the offset, along the sides) the shadow no
+  // longer changes along the edge: that much of the box belongs to each corner's slice.
+  const inner = DECK_RADIUS + reach((l) => l.blur + Math.abs(l.offsetY));
+  const box = 2 * inner + 8;
+  return {
+    out, box,
+    slice: { top: out.top + inner, right: out.right + inner, bottom: out.bottom + inner, left: out.left + inner },
+    width: out.left + box + out.right, height: out.top + box + out.bottom,
+  };
+}
+
+/** The deck's shadow in `theme` at `ratio`, as a PNG's address (outside the box only). */
+export function deckPicture(theme, ratio) {
+  const layers = DECK_LAYERS[theme];
+  const g = deckGeometry(layers);
+  const fillBox = (ctx, x) => {
+    ctx.beginPath();
+    ctx.roundRect(g.out.left + x, g.out.top, g.box, g.box, DECK_RADIUS);
+    ctx.fill();
+  };
+  return shadowPicture({ width: g.width, height: g.height, ratio, layers }, fillBox, { outsideOnly: true });
+}
+
+/** The well's inset shadow at `ratio`, as a PNG's address. */
+export function wellPicture(ratio) {
+  const fillFrame = (ctx, x) => {
+    // A frame around the well: inside it, the inset shadow.
+    ctx.beginPath();
+    ctx.rect(x - WELL_SIZE, -WELL_SIZE, 3 * WELL_SIZE, 3 * WELL_SIZE);
+    ctx.roundRect(x, 0, WELL_SIZE, WELL_SIZE, WELL_RADIUS);
+    ctx.fill('evenodd');
+  };
+  return shadowPicture({ width: WELL_SIZE, ratio, layers: [WELL_LAYER] }, fillFrame);
+}
+
+/** Every picture: its file name (under styles/shadows/), and how to draw it. */
+export const PICTURES = RATIOS.flatMap((ratio) => {
+  const at = ratio === 1 ? '' : `@${ratio}x`;
+  return [
+    ...Object.keys(DECK_LAYERS).map((theme) => ({ file: `deck-${theme}${at}.png`, draw: () => deckPicture(theme, ratio) })),
+    { file: `well${at}.png`, draw: () => wellPicture(ratio) },
+  ];
+});
+
+const px = (sides, unit = 'px') => ['top', 'right', 'bottom', 'left'].map((s) => `${sides[s]}${unit}`).join(' ');
+
+function deckRule(selector, theme, ratio) {
+  const g = deckGeometry(DECK_LAYERS[theme]);
+  const slice = Object.fromEntries(Object.entries(g.slice).map(([side, v]) => [side, Math.round(v * ratio)]));
+  const at = ratio === 1 ? '' : `@${ratio}x`;
+  return `${selector} { --deck-shadow: url("shadows/deck-${theme}${at}.png"); --deck-shadow-slice: ${px(slice, '')};`
+    + ` --deck-shadow-width: ${px(g.slice)}; --deck-shadow-outset: ${px(g.out)}; }`;
+}
+
+const wellRule = (ratio) => `.well { --well-shadow: url("shadows/well${ratio === 1 ? '' : `@${ratio}x`}.png");`
+  + ` --well-shadow-slice: ${Math.round(WELL_SLICE * ratio)}; --well-shadow-width: ${WELL_SLICE}px; }`;
+
+/** The style's rules that give the deck and its well their pictures at each pixel ratio. */
+export function shadowRules() {
+  const rules = (ratio) => [deckRule('.deck', 'light', ratio), deckRule(':root[data-theme="dark"] .deck', 'dark', ratio), wellRule(ratio)];
+  const lines = [
+    '/* Written by tools/bake-shadows.mjs from tools/shadows.js; run it again after a change there. */',
+    ...rules(1),
+    ...RATIOS.slice(1).flatMap((ratio) => [`@media (min-resolution: ${ratio}dppx) {`, ...rules(ratio).map((r) => `  ${r}`), '}']),
+  ];
+  return `${lines.join('\n')}\n`;
+}
