@@ -1,4 +1,5 @@
-// The deck well's inner shadow and the deck's outer one are pictures the build inlines (the
+// The deck well's inner shadow, the deck's outer one and the roll-call page's panels' are
+// pictures the build inlines (the
 // engine blurs a box's shadows anew at every repaint, the first picture's included): the page
 // shows them from its first picture, and each must look like the shadow it stands in for. In
 // WebKit the shell tests (tests/shell/well-shadow.test.mjs, deck-shadow.test.mjs) check their
@@ -52,9 +53,16 @@ const PICTURES = [
     painted: '.deck { box-shadow: var(--shadow-deck), var(--deck-highlight); } .deck::before { display: none; }',
     none: '.deck { box-shadow: var(--deck-highlight); } .deck::before { display: none; }',
   },
+  {
+    // The round's panel, the lowest of the page's; the panel above has its shadow in the ring too.
+    // On the dark theme's black page the panels' shadow does not show.
+    name: 'panel', selector: '.classroom .round-panel', around: 30, inside: 8, most: 4, themes: ['light'],
+    painted: '.classroom .panel { box-shadow: var(--shadow-card); } .classroom .panel::before { display: none; }',
+    none: '.classroom .panel { box-shadow: var(--shadow-card-edge); } .classroom .panel::before { display: none; }',
+  },
 ];
 
-for (const picture of PICTURES) for (const colorScheme of ['light', 'dark']) {
+for (const picture of PICTURES) for (const colorScheme of picture.themes ?? ['light', 'dark']) {
   test(`the baked ${picture.name} shadow shows the painted one's pixels (${colorScheme})`, chromiumOnly('the test browser never answers a WebDriver screenshot'), async () => {
     const { page, errors, close } = await openPage(browser, server, {
       state: { classes: [CLASS], activeClassId: 'W1', selected: 'cls:W1', soundOn: false }, colorScheme,
@@ -96,10 +104,11 @@ for (const picture of PICTURES) for (const colorScheme of ['light', 'dark']) {
   });
 }
 
-// What the first picture paints for the deck and its well, in the style as it stands when the
-// page's script has run: the shadows as their pictures, already decoded, and no blurred shadow.
+// What the first picture paints for the deck, its well and the panels, in the style as it stands
+// when the page's script has run: the shadows as their pictures, already decoded, and no blurred
+// shadow.
 for (const colorScheme of ['light', 'dark']) {
-  test(`the first picture paints the deck's and the well's shadows as their pictures (${colorScheme})`, async () => {
+  test(`the first picture paints the deck's, the well's and the panels' shadows as their pictures (${colorScheme})`, async () => {
     const { page, errors, close } = await openPage(browser, server, {
       state: { classes: [CLASS], activeClassId: 'W1', selected: 'cls:W1', soundOn: false }, colorScheme,
     });
@@ -109,7 +118,7 @@ for (const colorScheme of ['light', 'dark']) {
         const layer = getComputedStyle(box, '::before');
         return { shadow: getComputedStyle(box).boxShadow, picture: layer.borderImageSource, shown: layer.display };
       };
-      const looks = { deck: look('.deck'), well: look('.well') };
+      const looks = { deck: look('.deck'), well: look('.well'), panel: look('.classroom .round-panel') };
       // Each picture decodes (a data address the style carries, no load that could miss a frame).
       for (const l of Object.values(looks)) {
         const url = /^url\("?(data:image\/png;base64,[^")]+)"?\)$/.exec(l.picture)?.[1];
@@ -120,7 +129,7 @@ for (const colorScheme of ['light', 'dark']) {
     });
     for (const [name, l] of Object.entries(seen)) {
       assert.ok(l.inline && l.width > 0 && l.shown !== 'none', `${name}: its shadow's picture is inline and decodes: ${JSON.stringify(l)}`);
-      // What is left painted has no blur: the deck's unblurred inner highlight, or nothing.
+      // What is left painted has no blur: the deck's unblurred inner highlight, the panels' edge, or nothing.
       const blurs = [...l.shadow.matchAll(/(-?[\d.]+)px (-?[\d.]+)px (-?[\d.]+)px/g)].map((m) => Number(m[3]));
       assert.ok(blurs.every((b) => b === 0), `${name}: no blurred shadow is painted: ${l.shadow}`);
     }

@@ -1,5 +1,6 @@
-// The deck's outer shadow (one per theme) and its well's inner shadow, as the pictures and rules
-// tools/bake-shadows.mjs writes for the control page's style. Painting on the CPU, WebKit blurs a
+// The deck's outer shadow (one per theme), its well's inner shadow and the roll-call page's
+// panels' outer shadow (one per theme), as the pictures and rules tools/bake-shadows.mjs writes
+// for the control page's style. Painting on the CPU, WebKit blurs a
 // box's shadow anew under every repaint that touches it, the page's first picture included; a
 // picture of it costs a decode once and a copy per repaint. The pictures are drawn by the engine's
 // own canvas shadow (the same blur as the page's) at 1 and 2 device pixels per CSS pixel.
@@ -15,6 +16,14 @@ export const DECK_LAYERS = {
 // A blur of b reaches b past the shape's edge; a pixel's room to spare for rounding.
 const SPARE = 2;
 
+// The panels' border box's corner, and the blurred layer of --shadow-card (styles/tokens.css)
+// per theme; the light theme's unblurred edge (--shadow-card-edge) stays painted.
+const PANEL_RADIUS = 16;
+export const PANEL_LAYERS = {
+  light: [layer(6, 20, 'rgba(0, 0, 0, 0.04)')],
+  dark: [layer(2, 10, 'rgba(0, 0, 0, 0.28)')],
+};
+
 // The well's corner and its inset shadow (styles/classroom.css, .well).
 const WELL_RADIUS = 15;
 const WELL_LAYER = layer(3, 12, 'rgba(0, 0, 0, 0.5)');
@@ -25,16 +34,18 @@ const WELL_SIZE = 2 * WELL_SLICE + 8;
 
 export const RATIOS = [1, 2];
 
-/** Where a theme's deck shadow reaches past the box on each side, and the slices, in CSS pixels. */
-export function deckGeometry(layers) {
+/**
+ * Where an outer shadow of `layers` around a box with corners of `radius` reaches past the box on
+ * each side, and the slices, in CSS pixels. `along(layer)` is how far past the corner's curve
+ * the shadow still changes along the edge: that much of the box belongs to each corner's slice.
+ */
+function outerGeometry(layers, radius, along) {
   const reach = (f) => Math.max(...layers.map(f)) + SPARE;
   const out = {
     top: Math.max(0, reach((l) => l.blur - l.offsetY)), right: reach((l) => l.blur),
     bottom: reach((l) => l.blur + l.offsetY), left: reach((l) => l.blur),
   };
-  // Past the corner's curve and the blur's reach (and the offset, along the sides) the shadow no
-  // longer changes along the edge: that much of the box belongs to each corner's slice.
-  const inner = DECK_RADIUS + reach((l) => l.blur + Math.abs(l.offsetY));
+  const inner = radius + reach(along);
   const box = 2 * inner + 8;
   return {
     out, box,
@@ -43,17 +54,33 @@ export function deckGeometry(layers) {
   };
 }
 
-/** The deck's shadow in `theme` at `ratio`, as a PNG's address (outside the box only). */
-export function deckPicture(theme, ratio) {
-  const layers = DECK_LAYERS[theme];
-  const g = deckGeometry(layers);
+/** The deck's: past the blur's whole reach and the offset the shadow no longer changes. */
+export const deckGeometry = (layers) => outerGeometry(layers, DECK_RADIUS, (l) => l.blur + Math.abs(l.offsetY));
+
+/**
+ * The panels': a panel may be as low as 80 px, so each corner's slice ends where the corner's
+ * effect along the edge falls below a level: past the curve, the offset and so many of the blur's
+ * sigmas (half the blur each) that what of the blur lies beyond is under a level of the colour —
+ * 7 % of the light theme's 4 % (10 levels), 0.6 % of the dark theme's 28 % (71 levels).
+ */
+const PANEL_SIGMAS = { light: 1.5, dark: 2.5 };
+export const panelGeometry = (layers, theme) => outerGeometry(layers, PANEL_RADIUS, (l) => Math.ceil(PANEL_SIGMAS[theme] * l.blur / 2) + Math.abs(l.offsetY));
+
+/** An outer shadow's picture at `ratio` as a PNG's address (outside the box only). */
+function outerPicture(layers, g, radius, ratio) {
   const fillBox = (ctx, x) => {
     ctx.beginPath();
-    ctx.roundRect(g.out.left + x, g.out.top, g.box, g.box, DECK_RADIUS);
+    ctx.roundRect(g.out.left + x, g.out.top, g.box, g.box, radius);
     ctx.fill();
   };
   return shadowPicture({ width: g.width, height: g.height, ratio, layers }, fillBox, { outsideOnly: true });
 }
+
+// Each box with an outer shadow: its layers per theme, geometry, corner and the rules' names.
+export const OUTER = {
+  deck: { layers: DECK_LAYERS, geometry: deckGeometry, radius: DECK_RADIUS, selector: '.deck' },
+  panel: { layers: PANEL_LAYERS, geometry: panelGeometry, radius: PANEL_RADIUS, selector: '.classroom .panel' },
+};
 
 /** The well's inset shadow at `ratio`, as a PNG's address. */
 export function wellPicture(ratio) {
@@ -71,19 +98,23 @@ export function wellPicture(ratio) {
 export const PICTURES = RATIOS.flatMap((ratio) => {
   const at = ratio === 1 ? '' : `@${ratio}x`;
   return [
-    ...Object.keys(DECK_LAYERS).map((theme) => ({ file: `deck-${theme}${at}.png`, draw: () => deckPicture(theme, ratio) })),
+    ...Object.entries(OUTER).flatMap(([name, { layers, geometry, radius }]) => Object.keys(layers).map((theme) => ({
+      file: `${name}-${theme}${at}.png`, draw: () => outerPicture(layers[theme], geometry(layers[theme], theme), radius, ratio),
+    }))),
     { file: `well${at}.png`, draw: () => wellPicture(ratio) },
   ];
 });
 
 const px = (sides, unit = 'px') => ['top', 'right', 'bottom', 'left'].map((s) => `${sides[s]}${unit}`).join(' ');
 
-function deckRule(selector, theme, ratio) {
-  const g = deckGeometry(DECK_LAYERS[theme]);
+function outerRule(name, theme, ratio) {
+  const { layers, geometry, selector } = OUTER[name];
+  const g = geometry(layers[theme], theme);
   const slice = Object.fromEntries(Object.entries(g.slice).map(([side, v]) => [side, Math.round(v * ratio)]));
   const at = ratio === 1 ? '' : `@${ratio}x`;
-  return `${selector} { --deck-shadow: url("shadows/deck-${theme}${at}.png"); --deck-shadow-slice: ${px(slice, '')};`
-    + ` --deck-shadow-width: ${px(g.slice)}; --deck-shadow-outset: ${px(g.out)}; }`;
+  const v = `--${name}-shadow`;
+  return `${theme === 'dark' ? ':root[data-theme="dark"] ' : ''}${selector} { ${v}: url("shadows/${name}-${theme}${at}.png");`
+    + ` ${v}-slice: ${px(slice, '')}; ${v}-width: ${px(g.slice)}; ${v}-outset: ${px(g.out)}; }`;
 }
 
 const wellRule = (ratio) => `.well { --well-shadow: url("shadows/well${ratio === 1 ? '' : `@${ratio}x`}.png");`
@@ -91,7 +122,7 @@ const wellRule = (ratio) => `.well { --well-shadow: url("shadows/well${ratio ===
 
 /** The style's rules that give the deck and its well their pictures at each pixel ratio. */
 export function shadowRules() {
-  const rules = (ratio) => [deckRule('.deck', 'light', ratio), deckRule(':root[data-theme="dark"] .deck', 'dark', ratio), wellRule(ratio)];
+  const rules = (ratio) => [...Object.keys(OUTER).flatMap((name) => ['light', 'dark'].map((theme) => outerRule(name, theme, ratio))), wellRule(ratio)];
   const lines = [
     '/* Written by tools/bake-shadows.mjs from tools/shadows.js; run it again after a change there. */',
     ...rules(1),
