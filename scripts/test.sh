@@ -66,16 +66,29 @@ lane() {
   done
 }
 
+# WebKit's page tests, the longest layer, in eighths (node's own split of the files) that either
+# lane takes from one queue once its own layers are done: how long Chromium's and the shell's
+# layers take depends on the machine, and the lanes end within a part of each other so. On two
+# cores each browser layer runs one file at a time.
+WEBKIT_PARTS=8
+WEBKIT_QUEUE="$LOG_DIR/webkit-next"
+echo 1 >"$WEBKIT_QUEUE"
+webkit_part_name() { echo "browser-e2e-webkit-$1"; }
+take_webkit_part() {
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  flock "$WEBKIT_QUEUE" bash -c 'n=$(cat "$1"); echo $((n + 1)) >"$1"; echo "$n"' _ "$WEBKIT_QUEUE"
+}
+webkit_parts() {
+  local part
+  while part=$(take_webkit_part) && ((part <= WEBKIT_PARTS)); do
+    run_layer "$(webkit_part_name "$part")" node env TAVLO_E2E_ENGINE=webkit node --test --test-shard="$part/$WEBKIT_PARTS" e2e/
+  done
+}
+
 LANE_UNITS=("c++-units|ctest|ctest --test-dir build --output-on-failure -j$(nproc)"
   "js-units|node|node --test web/test/ tests/shell-scripts/"
   "lint|node|scripts/lint.sh")
 LANE_BROWSERS=("browser-e2e-chromium|node|node --test e2e/")
-# WebKit's page tests, the longest layer, in quarters (node's own split of the files): one after
-# Chromium's, three after the shell's in the other lane. On two cores each browser layer runs one
-# file at a time, and the lanes end within minutes of each other so.
-webkit_quarter() { echo "browser-e2e-webkit-$1|node|env TAVLO_E2E_ENGINE=webkit node --test --test-shard=$1/4 e2e/"; }
-LANE_BROWSERS+=("$(webkit_quarter 1)")
-LANE_WEBKIT=("$(webkit_quarter 2)" "$(webkit_quarter 3)" "$(webkit_quarter 4)")
 LANE_SHELL=()
 if compgen -G "tests/shell/*.test.mjs" >/dev/null; then
   LANE_SHELL+=("shell-e2e|node|node --test --test-concurrency=1 --test-timeout=600000 tests/shell/")
@@ -85,13 +98,15 @@ if compgen -G "tests/install/*.test.mjs" >/dev/null; then
 fi
 
 started=$(date +%s)
-lane "${LANE_UNITS[@]}" "${LANE_BROWSERS[@]}" &
+(lane "${LANE_UNITS[@]}" "${LANE_BROWSERS[@]}"; webkit_parts) &
 lane_browsers=$!
-lane "${LANE_SHELL[@]}" "${LANE_WEBKIT[@]}" &
+(lane "${LANE_SHELL[@]}"; webkit_parts) &
 lane_shell=$!
 wait "$lane_browsers" "$lane_shell"
 
-for name in "${LANE_UNITS[@]%%|*}" "${LANE_BROWSERS[@]%%|*}" "${LANE_WEBKIT[@]%%|*}" "${LANE_SHELL[@]%%|*}"; do report_layer "$name"; done
+WEBKIT_LAYERS=()
+for ((part = 1; part <= WEBKIT_PARTS; part++)); do WEBKIT_LAYERS+=("$(webkit_part_name "$part")"); done
+for name in "${LANE_UNITS[@]%%|*}" "${LANE_BROWSERS[@]%%|*}" "${WEBKIT_LAYERS[@]}" "${LANE_SHELL[@]%%|*}"; do report_layer "$name"; done
 echo "layers took $(($(date +%s) - started)) s"
 
 if ((${#failed_layers[@]})); then echo "failed layers: ${failed_layers[*]}"; fi
