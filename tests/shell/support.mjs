@@ -93,7 +93,10 @@ function readDisplayNumber(server, what, timeoutMs = 30000) {
 /** Xvfb on a free display (-displayfd) with openbox; one monitor of the given size. */
 export async function startDisplay({ width = 1920, height = 1080 } = {}) {
   for (let attempt = 1; ; attempt++) {
-    const server = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+    // -noreset: a server resets when its last client leaves (xset's, below) and drops whoever
+    // connects meanwhile: openbox then ended with "Failed to open the display", and a reset would
+    // also undo the key repeat turned off for the tests.
+    const server = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '-noreset'],
       { stdio: ['ignore', 'pipe', 'ignore'] });
     const display = { server, width, height };
     try {

@@ -26,7 +26,9 @@ export function freePort() {
 /** Xvfb on a display it picks itself (-displayfd), big enough for a 1920 x 1080 stage. */
 function startXvfb() {
   return new Promise((ok, fail) => {
-    const proc = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '2560x1600x24', '-nolisten', 'tcp'],
+    // -noreset: the server would reset whenever a session's browser, its last client, ends, and
+    // drop the next session's browser if it connected meanwhile.
+    const proc = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '2560x1600x24', '-nolisten', 'tcp', '-noreset'],
       { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
     let text = '';
     proc.stdio[3].on('data', (d) => {
