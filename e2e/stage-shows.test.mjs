@@ -317,6 +317,61 @@ test('the card\'s lines, while the reel rolls and with the result, are as wide a
   await close();
 });
 
+/** Progress of the ease cubic-bezier(0.22, 1, 0.36, 1) at `x`, a share of its time. */
+function popEase(x) {
+  const at = (a, b, s) => 3 * a * s * (1 - s) ** 2 + 3 * b * s * s * (1 - s) + s ** 3;
+  let lo = 0;
+  let hi = 1;
+  for (let i = 0; i < 60; i++) {
+    const mid = (lo + hi) / 2;
+    if (at(0.22, 0.36, mid) < x) lo = mid;
+    else hi = mid;
+  }
+  return at(1, 1, lo);
+}
+
+test('the result\'s pop follows its 360 ms ease to within a sixth of a pixel, and the line then stands in its own look', async () => {
+  const { page, close } = await openStage({ viewport: { width: 1280, height: 720 } });
+  const previews = NAMES.map((n, i) => student(i + 1, n));
+  const cases = [
+    { what: 'a number', items: [student(3, '江晚舟')], settled: false, selector: '#card .main-line', from: 0.82, to: 1 },
+    { what: 'a settled number', items: [student(3, '江晚舟')], settled: true, selector: '#card .main-line', from: 0.86, to: 1.06 },
+    { what: 'a batch\'s tile', items: [student(3, '江晚舟'), student(5, '林一')], settled: false, selector: '#card .tile', from: 0.82, to: 1 },
+  ];
+  for (const { what, items, settled, selector, from, to } of cases) {
+    await send(page, base({ settled, draw: { take: items.length, durationMs: 300, startedAt: await page.evaluate(() => Date.now()), previews } }));
+    await page.waitForFunction(() => document.getElementById('card').classList.contains('landed'));
+    await send(page, base({ settled, progress: '4 / 45', items }));
+    await page.waitForFunction((s) => !!document.querySelector(`${s}.reveal`), selector);
+    // The pop held at each moment of its time, its scale and opacity as the engine computes them.
+    const held = await page.evaluate(([s, times]) => {
+      const line = document.querySelector(s);
+      const [pop] = line.getAnimations();
+      pop.pause();
+      return times.map((t) => {
+        pop.currentTime = t;
+        const style = getComputedStyle(line);
+        const scale = style.transform === 'none' ? 1 : new DOMMatrix(style.transform).a;
+        return { t, scale, opacity: Number(style.opacity), running: pop.effect.getComputedTiming().progress !== null };
+      });
+    }, [selector, [0, 20, 50, 90, 140, 200, 250, 287, 300, 359]]);
+    // The edges of the widest line the card holds (scaled about its centre) within a sixth of a
+    // pixel, the colour within a third of a level.
+    const width = 1080;
+    for (const { t, scale, opacity, running } of held) {
+      const p = popEase(Math.min(1, t / 360));
+      const wanted = { scale: from + (to - from) * p, opacity: 0.4 + 0.6 * p };
+      assert.ok((Math.abs(scale - wanted.scale) * width) / 2 <= 1 / 6, `${what} at ${t} ms: scale ${scale}, the ease ${wanted.scale.toFixed(5)}`);
+      assert.ok(Math.abs(opacity - wanted.opacity) * 255 <= 1 / 3, `${what} at ${t} ms: opacity ${opacity}, the ease ${wanted.opacity.toFixed(5)}`);
+      if (t >= 300) {
+        assert.equal(running, false, `${what}: the pop is over at ${t} ms`);
+        assert.deepEqual({ scale, opacity }, { scale: to, opacity: 1 }, `${what} at ${t} ms: the line's own look`);
+      }
+    }
+  }
+  await close();
+});
+
 test('a batch of ten fits the 960 × 620 preview with no name broken, in both modes', async () => {
   const items = NAMES.map((n, i) => student(i + 1, n));
   const { page, close } = await openStage({ viewport: { width: 960, height: 620 } });

@@ -80,7 +80,7 @@ test('the paper flies over the revealed result and leaves nothing behind when it
   await x(display, 'xdotool', ['windowactivate', '--sync', stage.id]);
   await tavlo.switchTo(stage.handle);
   await tavlo.waitForPage('the paper held in its flight', () => window.__held !== null, { timeoutMs: 30_000 });
-  // The pop is over by then (360 ms), the paper stands still.
+  // The pop is over by then (288 ms), the paper stands still.
   await new Promise((ok) => { setTimeout(ok, 800); });
   const card = await tavlo.script(() => {
     const r = document.getElementById('card').getBoundingClientRect();
