@@ -343,9 +343,13 @@ test('the result\'s pop follows its 360 ms ease to within a sixth of a pixel, an
     await page.waitForFunction(() => document.getElementById('card').classList.contains('landed'));
     await send(page, base({ settled, progress: '4 / 45', items }));
     await page.waitForFunction((s) => !!document.querySelector(`${s}.reveal`), selector);
-    // The pop held at each moment of its time, its scale and opacity as the engine computes them.
+    // The pop started afresh and held at each moment of its time (on a loaded machine the first
+    // may be over before this runs), its scale and opacity as the engine computes them.
     const held = await page.evaluate(([s, times]) => {
       const line = document.querySelector(s);
+      line.classList.remove('reveal');
+      void getComputedStyle(line).transform;
+      line.classList.add('reveal');
       const [pop] = line.getAnimations();
       pop.pause();
       return times.map((t) => {
