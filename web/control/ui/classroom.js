@@ -13,6 +13,7 @@ import { roundOf, roundProgress, batchSize, steppedBatchSize } from '../core/dra
 import { absenceReason, toggleAbsent, clearAbsentOf } from '../core/absence.js';
 import { deckMarkup } from './deck.js';
 import { holdDeckSize } from './deck-size.js';
+import { holdPageRoom, fitPageRoom } from './page-room.js';
 import { roundPanelMarkup, leastPanelMarkup, absentPanelMarkup } from './round-panels.js';
 import { burstConfetti } from './confetti.js';
 import { routeShowsRollCall } from './routes.js';
@@ -53,6 +54,9 @@ function optionPanel() {
     ${switchRow('学号补零', 'swPad', 'roll-toggle-pad', state.padZero)}
   </div></section>`;
 }
+
+// The name's pop (ro-pop in classroom.css), with a frame to spare.
+const POP_MS = 250;
 
 const DECK = 0;
 const BELOW_DECK = [1, 2, 3, 4, 5];
@@ -109,9 +113,11 @@ export function renderClassroom(triggerConfetti = false) {
   const view = root && classroomView(triggerConfetti);
   if (!view) return;
   setTopBar(view.title, view.subtitle);
-  patchParts(classroomBox(root), view.parts);
+  const box = classroomBox(root);
+  patchParts(box, view.parts);
   fitNames(root);
   holdDeckSize(root.querySelector('.deck'));
+  holdPageRoom(box);
   if (triggerConfetti) burstConfetti($('confettiCanvas'));
 }
 
@@ -167,7 +173,11 @@ export function renderDrawResult() {
     },
     paper: () => {
       release();
-      if (stillShown()) burstConfetti($('confettiCanvas'));
+      if (!stillShown()) return;
+      // The lists may have taken the room at the page's foot: it gets its height back once the
+      // paper and the pop have ended, unless another draw is under way by then (its end does it).
+      const settled = () => { if (stillShown() && !session.rolling) fitPageRoom(box); };
+      if (!burstConfetti($('confettiCanvas'), settled)) setTimeout(settled, POP_MS);
     },
   };
 }

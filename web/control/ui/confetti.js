@@ -23,9 +23,13 @@ function makePieces(count, w, h) {
   });
 }
 
-export function burstConfetti(canvas) {
+/**
+ * Starts a burst on `canvas`; `onEnd` runs once it has ended, however it ends. Returns false,
+ * and never runs `onEnd`, when no burst starts at all (no canvas, effects off).
+ */
+export function burstConfetti(canvas, onEnd = () => {}) {
   const level = state.effectLevel;
-  if (!canvas || level === 'off') return;
+  if (!canvas || level === 'off') return false;
   const t0 = performance.now();
   let w = 0;
   let h = 0;
@@ -35,27 +39,28 @@ export function burstConfetti(canvas) {
   // Sized in the first animation frame, before anything is drawn: the page has been laid out
   // by then, whereas reading the size at once would lay out the freshly rebuilt page mid-script.
   const start = () => {
-    if (!canvas.isConnected) return;
+    if (!canvas.isConnected) { onEnd(); return; }
     w = canvas.clientWidth;
     h = canvas.clientHeight;
     // Hidden (mini mode): nothing would be seen, so nothing is drawn.
-    if (!w || !h) return;
+    if (!w || !h) { onEnd(); return; }
     const ratio = window.devicePixelRatio || 1;
     canvas.width = Math.round(w * ratio);
     canvas.height = Math.round(h * ratio);
     painter = paperPainter(canvas, { ratio });
-    if (!painter.ready) return;
+    if (!painter.ready) { onEnd(); return; }
     pieces = makePieces(level === 'light' ? 28 : 68, w, h);
     frame();
   };
 
   const frame = () => {
     // A re-render replaced the canvas: the burst ends with it.
-    if (!canvas.isConnected) return;
+    if (!canvas.isConnected) { onEnd(); return; }
     const dt = (performance.now() - t0) / BURST_MS;
     if (dt >= 1) {
       painter.clear();
       canvas.width = 0; // frees the backing store until the next burst
+      onEnd();
       return;
     }
     for (const p of pieces) {
@@ -65,4 +70,5 @@ export function burstConfetti(canvas) {
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(start);
+  return true;
 }
