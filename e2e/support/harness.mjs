@@ -127,6 +127,7 @@ function fakeShellScript(results) {
  * options.shell: true, or { results: { command: { ok } | { error } } }, to inject a recording shell;
  *   a result with hold: true is answered only when the test calls window.__shellAnswer(command).
  * options.viewport, options.colorScheme, options.path; options.hasTouch emulates a touch screen (a coarse pointer).
+ * options.serviceWorkers: 'allow' lets the page register its offline worker (Chromium; blocked otherwise).
  */
 export async function openPage(browser, server, options = {}) {
   const context = await browser.newContext({
@@ -134,6 +135,10 @@ export async function openPage(browser, server, options = {}) {
     colorScheme: options.colorScheme ?? 'light',
     locale: 'zh-CN',
     hasTouch: options.hasTouch === true,
+    // The offline worker fetches and caches every file after the first picture: in Chromium some
+    // 0.4 s of the machine's time per page that no test but the worker's own looks at (which
+    // allow it). The shell's pages have no worker. WebKit's test browser leaves it as it is.
+    serviceWorkers: options.serviceWorkers ?? 'block',
   });
   if (options.shell) {
     await context.addInitScript(fakeShellScript(options.shell === true ? {} : options.shell.results));
