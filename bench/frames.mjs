@@ -157,7 +157,7 @@ async function measureChromium(server) {
   const results = {};
   try {
     for (const kind of WINDOWS) {
-      const { page: control, context, close } = await openPage(browser, server, { state: largeState(), viewport: { width: 1120, height: 780 } });
+      const { page: control, context, close } = await openPage(browser, server, { state: largeState(), viewport: { width: 1120, height: 780 }, serviceWorkers: 'allow' });
       await control.waitForFunction(() => document.getElementById('btnPick'), null, { timeout: 30_000 });
       let watched = control;
       if (kind === 'stage') {

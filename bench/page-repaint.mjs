@@ -95,7 +95,7 @@ async function deckShown(run) {
 async function measureChromium(server) {
   const browser = await launchBrowser('chromium');
   try {
-    const { page, close } = await openPage(browser, server, { state: largeState(), viewport: { width: 1120, height: 780 } });
+    const { page, close } = await openPage(browser, server, { state: largeState(), viewport: { width: 1120, height: 780 }, serviceWorkers: 'allow' });
     const run = (source) => page.evaluate(`(${source})()`);
     await deckShown(run);
     const result = await rounds(run);

@@ -146,7 +146,7 @@ async function importOnce(page, buffer) {
 
 async function importOnceFresh(browser, server, throttle, buffer) {
   // A fresh page each time, holding the large record, so every import replaces as much.
-  const { page, context, close } = await openPage(browser, server, { state: largeState() });
+  const { page, context, close } = await openPage(browser, server, { state: largeState(), serviceWorkers: 'allow' });
   await page.waitForFunction(() => window.__tavloBench);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
@@ -162,7 +162,7 @@ async function importOnceFresh(browser, server, throttle, buffer) {
 async function measure(browser, servers, throttle) {
   const pages = [];
   for (const server of servers) {
-    const opened = await openPage(browser, server, { state: largeState() });
+    const opened = await openPage(browser, server, { state: largeState(), serviceWorkers: 'allow' });
     await opened.page.waitForFunction(() => window.__tavloBench);
     const cdp = await opened.context.newCDPSession(opened.page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
@@ -177,7 +177,7 @@ async function measure(browser, servers, throttle) {
   }
   await each('renderSidebar alone', (page) => timeCalls(page, 'renderSidebar', 'cls:2300'));
   for (let i = 0; i < servers.length; i++) {
-    const opened = await openPage(browser, servers[i], { state: statsState() });
+    const opened = await openPage(browser, servers[i], { state: statsState(), serviceWorkers: 'allow' });
     await opened.page.waitForFunction(() => window.__tavloBench);
     const cdp = await opened.context.newCDPSession(opened.page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });

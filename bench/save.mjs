@@ -88,7 +88,7 @@ async function main() {
       try {
         const pages = [];
         for (const s of baseServer ? [server, baseServer] : [server]) {
-          const opened = await openPage(browser, s, { state: largeState() });
+          const opened = await openPage(browser, s, { state: largeState(), serviceWorkers: 'allow' });
           await opened.page.waitForFunction(() => window.__tavloBench);
           pages.push(opened);
         }

@@ -137,7 +137,8 @@ export async function openPage(browser, server, options = {}) {
     hasTouch: options.hasTouch === true,
     // The offline worker fetches and caches every file after the first picture: in Chromium some
     // 0.4 s of the machine's time per page that no test but the worker's own looks at (which
-    // allow it). The shell's pages have no worker. WebKit's test browser leaves it as it is.
+    // allow it, as the benchmarks do: the browser variant runs with it). The shell's pages have
+    // no worker. WebKit's test browser leaves it as it is.
     serviceWorkers: options.serviceWorkers ?? 'block',
   });
   if (options.shell) {
