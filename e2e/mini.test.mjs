@@ -207,7 +207,14 @@ test('under the shell a toast in mini mode sits inside the 352 × 60 capsule win
   await page.clock.runFor(300);
   assert.equal(await page.locator('#toast').textContent(), '本轮已全部点完');
   // Measured where it comes to rest: its slide in runs on the engine's own time, not the page clock.
-  await page.locator('#toast').evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
+  // The style is read first so the engine has started the transitions the class change asks for
+  // (WebKit's list of animations alone may not have them yet, and the slide from the capsule's
+  // switch was still under way on a loaded machine).
+  await page.waitForFunction(() => {
+    const toast = document.getElementById('toast');
+    const transform = getComputedStyle(toast).transform;
+    return toast.getAnimations().length === 0 && transform;
+  });
   const box = await page.locator('#toast').boundingBox();
   assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 352 && box.y + box.height <= 60, JSON.stringify(box));
   assert.equal(await page.locator('#toast').evaluate((el) => el.scrollWidth <= el.clientWidth), true, 'not cut');
