@@ -9,6 +9,9 @@ const MIN_SHELL = `window.tavloShell = { invoke: () => Promise.resolve(null), li
 // Counts the documents loaded in a tab, so a reload is seen without timing it.
 const COUNT_LOADS = `sessionStorage.setItem('__loads', String(Number(sessionStorage.getItem('__loads') || 0) + 1));`;
 
+// The page tests block the worker unless asked: these are its own.
+const WITH_WORKER = { serviceWorkers: 'allow' };
+
 let server, browser;
 before(async () => { server = await startServer(); browser = await launchBrowser(); });
 after(async () => { await browser?.close(); await server?.close(); });
@@ -24,7 +27,7 @@ const cachedPaths = (page, name) => page.evaluate(async (cacheName) => {
 }, name);
 
 test('first visit registers ./sw.js and caches the five files and the spreadsheet reader', async () => {
-  const { page, errors, close } = await openPage(browser, server, { serviceWorkers: 'allow' });
+  const { page, errors, close } = await openPage(browser, server, WITH_WORKER);
   await waitForControl(page);
   const scriptURL = await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).active.scriptURL);
   assert.equal(new URL(scriptURL).pathname, '/sw.js');
@@ -38,7 +41,7 @@ test('first visit registers ./sw.js and caches the five files and the spreadshee
 });
 
 test('offline, both pages load from the cache and an unknown address gets the control page', async () => {
-  const { page, context, errors, close } = await openPage(browser, server, { serviceWorkers: 'allow' });
+  const { page, context, errors, close } = await openPage(browser, server, WITH_WORKER);
   await waitForControl(page);
   await context.setOffline(true);
   await page.reload();
@@ -53,7 +56,7 @@ test('offline, both pages load from the cache and an unknown address gets the co
 });
 
 test('a POST and a cross-origin request pass the worker untouched', async () => {
-  const { page, context, close } = await openPage(browser, server, { serviceWorkers: 'allow' });
+  const { page, context, close } = await openPage(browser, server, WITH_WORKER);
   await waitForControl(page);
   await context.setOffline(true);
   // Had the worker answered them, they would get the cached control page instead of failing.
@@ -84,7 +87,7 @@ test('a page opened from a local file registers no worker', async () => {
 });
 
 test('under the shell a left-over worker and its caches are removed with exactly one reload', async () => {
-  const { page, context, errors, close } = await openPage(browser, server, { serviceWorkers: 'allow' });
+  const { page, context, errors, close } = await openPage(browser, server, WITH_WORKER);
   await waitForControl(page);
   await context.addInitScript(MIN_SHELL);
   await context.addInitScript(COUNT_LOADS);
@@ -124,7 +127,7 @@ test('on the shell host name the worker caches nothing and removes itself', asyn
 });
 
 test('the manifest members in order, and the control page links it and its icon', async () => {
-  const { page, close } = await openPage(browser, server, { serviceWorkers: 'allow' });
+  const { page, close } = await openPage(browser, server, WITH_WORKER);
   const manifest = await page.evaluate(() => fetch('./manifest.json').then((r) => r.text()).then(JSON.parse));
   assert.deepEqual(Object.keys(manifest), ['name', 'short_name', 'start_url', 'display', 'background_color', 'theme_color', 'icons']);
   assert.deepEqual(manifest, {
